@@ -1,0 +1,1 @@
+#include "kelvora/Forms.h"

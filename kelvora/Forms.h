@@ -1,0 +1,2 @@
+#pragma once
+// The program's windows, created once at start-up and reached through these pointers.
