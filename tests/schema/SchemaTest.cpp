@@ -413,7 +413,7 @@ TEST_F(DemoDb, ProductsAreSellable)
 {
     QSqlQuery q(db_);
     ASSERT_TRUE(q.exec(QStringLiteral(
-        "SELECT Kod, Kod2, Kod3, Kod4, Kod5, Barkod, Aciklama, Birim, Kdv, Fiyat1, OzelKod FROM StokKart")));
+        "SELECT Kod, Kod2, Kod3, Kod4, Kod5, Barkod, Aciklama, Birim, Kdv, Fiyat1, OzelKod, Resim FROM StokKart")));
     QSet<QString> codes;
     int hourly = 0;
     while (q.next()) {
@@ -440,6 +440,8 @@ TEST_F(DemoDb, ProductsAreSellable)
         EXPECT_TRUE(q.value(8).toDouble() > 0.0 && q.value(8).toDouble() < 100.0) << k;
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Gruplar WHERE Grup=?"), {q.value(10)}).toInt(), 1)
             << k << " in unknown group " << q.value(10).toString().toStdString();
+        if (!q.value(11).isNull())
+            EXPECT_FALSE(QImage::fromData(q.value(11).toByteArray(), "JPEG").isNull()) << k << " picture";
         hourly += q.value(7).toString() == QStringLiteral("SAAT");
     }
     EXPECT_EQ(hourly, 1);
