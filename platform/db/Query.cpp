@@ -39,7 +39,8 @@ void Query::setSql(const QString& sql)
     close();
     sql_ = sql;
     const db::ParsedSql parsed = db::parseParams(sql);
-    execSql_ = db_.dialect().rewrite(parsed.sql);
+    // The dialect's rewrite waits for execution: windows set their texts before connecting.
+    execSql_ = parsed.sql;
     markerNames_ = parsed.names;
     paramNames_.clear();
     QSet<QString> seen;
@@ -115,7 +116,7 @@ void Query::fetch()
 {
     QSqlQuery q(db_.sql());
     q.setForwardOnly(true);
-    if (!q.prepare(execSql_))
+    if (!q.prepare(db_.dialect().rewrite(execSql_)))
         throw DbError(errorText(q.lastError()));
     bindAll(q, markerNames_);
     if (!q.exec())
@@ -180,7 +181,7 @@ int Query::execSql()
 {
     QSqlQuery q(db_.sql());
     q.setForwardOnly(true);
-    if (!q.prepare(execSql_))
+    if (!q.prepare(db_.dialect().rewrite(execSql_)))
         throw DbError(errorText(q.lastError()));
     bindAll(q, markerNames_);
     if (!q.exec())
@@ -220,7 +221,7 @@ QVariant Query::execInsertReturningId()
     QList<QVariant> values;
     for (const QString& n : markerNames_)
         values << params_.value(n.toLower());
-    return runInsert(db_, execSql_, values);
+    return runInsert(db_, db_.dialect().rewrite(execSql_), values);
 }
 
 QVariant Query::execInsertReturningId(const QString& sql)

@@ -131,7 +131,7 @@ private:
 
     Database& db_;
     QString sql_;
-    QString execSql_;           // with "?" markers, dialect rewrites applied
+    QString execSql_;           // with "?" markers
     QStringList markerNames_;   // one per "?"
     QStringList paramNames_;    // distinct, as written
     QHash<QString, QVariant> params_; // key: lower-case name

@@ -111,3 +111,48 @@ TEST(Database, OpensEmbeddedFileInWal)
     q.open();
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("wal"));
 }
+
+TEST(Database, UnreachableServerFailsWithoutShowingThePassword)
+{
+    platform::Database db;
+    try {
+        db.open(sqlAuth(QStringLiteral("127.0.0.1,1"), QStringLiteral("GizliParola42")));
+        FAIL() << "connected to a closed port";
+    } catch (const platform::DbError& e) {
+        EXPECT_FALSE(e.message().contains(QStringLiteral("GizliParola42"))) << e.what();
+    }
+    EXPECT_FALSE(db.isOpen());
+}
+
+// Runs against a real SQL Server only when KELVORA_TEST_MSSQL holds its connection text.
+TEST(Database, SqlServerIdentityAndParameters)
+{
+    const QString text = qEnvironmentVariable("KELVORA_TEST_MSSQL");
+    if (text.isEmpty())
+        GTEST_SKIP() << "KELVORA_TEST_MSSQL not set";
+    platform::Database db(text);
+    ASSERT_EQ(db.engine(), DbEngine::SqlServer);
+    platform::Query q(db, QStringLiteral("CREATE TABLE #k (Id int IDENTITY(1,1) PRIMARY KEY, Ad nvarchar(50))"));
+    q.execSql();
+    q.setSql(QStringLiteral("INSERT INTO #k (Ad) VALUES (:pAd)"));
+    q.setParam(QStringLiteral("PAD"), QStringLiteral("Çığ köfte İşkembe"));
+    EXPECT_EQ(q.execInsertReturningId().toLongLong(), 1);
+    q.setSql(QStringLiteral("SELECT ") + db.dialect().top(1) + QStringLiteral("Ad FROM #k") + db.dialect().noLock()
+        + QStringLiteral(" WHERE ISNULL(Id,0)=:p") + db.dialect().limit(1));
+    q.setParam(QStringLiteral("p"), 1);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Ad")).asString(), QStringLiteral("Çığ köfte İşkembe"));
+}
+
+// Windows set their texts at creation, before the start-up connects.
+TEST(Database, QueryMadeBeforeConnectingRunsAfterwards)
+{
+    test::TestDb t(QStringLiteral("CREATE TABLE T (A INTEGER);"), test::TestDb::Schema::None);
+    platform::Database later;
+    platform::Query q(later, QStringLiteral("SELECT ISNULL(NULL, :p) AS A"));
+    q.setParam(QStringLiteral("p"), 7);
+    EXPECT_THROW(q.open(), platform::DbError);
+    later.open(t.connectionText());
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("A")).asInteger(), 7);
+}
