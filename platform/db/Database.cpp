@@ -1,0 +1,194 @@
+#include "platform/db/Database.h"
+#include "platform/ui/AppError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariant>
+
+#include <atomic>
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<int> nextId{1};
+
+// T-SQL ISNULL(a,b): b when a is NULL, else a.
+void sqlIsNull(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc == 2)
+        sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+} // namespace
+
+Database::Database() : name_(QStringLiteral("kelvora-db-%1").arg(nextId++)) {}
+
+Database::Database(const QString& connectionText) : Database() { open(connectionText); }
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString& connectionText)
+{
+    close();
+    conn_ = ConnectionText(connectionText);
+    dialect_ = SqlDialect(conn_.engine());
+
+    if (conn_.engine() == DbEngine::Sqlite) {
+        if (conn_.catalog().isEmpty())
+            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: veritabanı adı yok"));
+        const QString path = QDir::current().absoluteFilePath(conn_.sqliteFileName());
+        if (!QFileInfo(path).isFile())
+            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1 bulunamadı").arg(conn_.sqliteFileName()));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        // mode=rw: the file must exist; SQLite never creates it from here.
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString why = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1: %2").arg(conn_.sqliteFileName(), why));
+        }
+        configureSqlite();
+        return;
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw DbError(QStringLiteral("Veritabanına bağlanılamadı: ODBC sürücüsü yok"));
+    }
+    db.setDatabaseName(conn_.odbcText());
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+    if (!db.open()) {
+        // The driver's message names the server, never the password.
+        const QString why = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1: %2").arg(conn_.dataSource(), why));
+    }
+}
+
+void Database::configureSqlite()
+{
+    QSqlDatabase db = sql();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        throw DbError(errorText(q.lastError()));
+    q.finish();
+
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("SQLite bağlantısı açılamadı"));
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    if (!handle || sqlite3_create_function(handle, "ISNULL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                       nullptr, &sqlIsNull, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("SQLite işlevi kaydedilemedi: ISNULL"));
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QSqlDatabase Database::sql() const
+{
+    if (!QSqlDatabase::contains(name_))
+        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"));
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Veritabanı bağlantısı yok"));
+    return db;
+}
+
+void Database::execScript(const QString& script)
+{
+    QSqlDatabase db = sql();
+    if (engine() == DbEngine::Sqlite) {
+        // sqlite3_exec runs every statement of the text in turn, triggers included.
+        const QVariant h = db.driver()->handle();
+        sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        char* err = nullptr;
+        const QByteArray utf8 = script.toUtf8();
+        if (sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(err ? err : "?");
+            sqlite3_free(err);
+            throw DbError(why);
+        }
+        return;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(script))
+        throw DbError(errorText(q.lastError()));
+}
+
+void Database::beginTransaction()
+{
+    QSqlDatabase db = sql();
+    if (!db.transaction())
+        throw DbError(errorText(db.lastError()));
+}
+
+void Database::commit()
+{
+    QSqlDatabase db = sql();
+    if (!db.commit())
+        throw DbError(errorText(db.lastError()));
+}
+
+void Database::rollback()
+{
+    QSqlDatabase db = sql();
+    if (!db.rollback())
+        throw DbError(errorText(db.lastError()));
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.beginTransaction(); }
+
+Transaction::~Transaction()
+{
+    if (!done_) {
+        try {
+            db_.rollback();
+        } catch (const DbError&) {
+            // the connection is gone; nothing was committed
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    db_.commit();
+    done_ = true;
+}
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// What differs between SQL Server and the embedded SQLite. Statements are written once in the
+// subset both engines run and take the differing pieces from here.
+#include "platform/db/ConnectionText.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+class SqlDialect {
+public:
+    explicit SqlDialect(DbEngine engine = DbEngine::Sqlite);
+
+    DbEngine engine() const { return engine_; }
+
+    // Row limits: "SELECT " + top(n) + "... ORDER BY x" + limit(n). One of them is always "".
+    QString top(int n) const;
+    QString limit(int n) const;
+    // "SELECT <rest>" limited to n rows; rest is everything after SELECT, ORDER BY included.
+    QString selectTop(int n, const QString& rest) const;
+
+    // Table hint for a dirty read, put right after the table name ("" on SQLite).
+    QString noLock() const;
+
+    QString boolLiteral(bool b) const;
+
+    // The statement(s) that insert and yield this connection's new identity. On SQL Server
+    // one batch whose result is the identity; on SQLite the insert alone, then identityQuery().
+    QString insertReturningId(const QString& insertSql) const;
+    QString identityQuery() const; // "" when the batch already returns it
+
+    // LIKE with an escape character; pattern text goes through escapeLike() and is bound.
+    QString likeEscape() const;
+    static QString escapeLike(const QString& text);
+
+    // Rewrites the few constructs that SQLite cannot parse as written (outside literals).
+    QString rewrite(const QString& sql) const;
+
+private:
+    DbEngine engine_;
+};
+
+namespace db {
+
+// A statement with its ":name" markers replaced by "?", and the names in order of appearance
+// (a name used twice appears twice). Markers inside literals, quoted names and comments stay.
+struct ParsedSql {
+    QString sql;
+    QStringList names;
+};
+ParsedSql parseParams(const QString& sql);
+
+} // namespace db
+} // namespace platform

@@ -1,0 +1,107 @@
+#include "support/TestDb.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+
+#include <gtest/gtest.h>
+
+using platform::DbEngine;
+using platform::Query;
+using platform::SqlDialect;
+
+namespace {
+
+const QString kDdl = QStringLiteral(
+    "CREATE TABLE Stokisl (Irsaliye_id INTEGER PRIMARY KEY AUTOINCREMENT, CariKod TEXT, Toplam REAL,"
+    " Alinan REAL, Pos INTEGER);"
+    "INSERT INTO Stokisl (CariKod, Toplam, Alinan, Pos) VALUES ('3', 10, NULL, 1), ('a%b', 20, 5, 0),"
+    " ('a_b', 30, NULL, 1), ('axb', 40, 1, 0);");
+
+QStringList column(Query& q, const char* name)
+{
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.fieldByName(QString::fromLatin1(name)).asString();
+    return out;
+}
+
+} // namespace
+
+TEST(SqlDialect, SqlServerTexts)
+{
+    const SqlDialect d(DbEngine::SqlServer);
+    EXPECT_EQ(d.selectTop(1, QStringLiteral("* FROM Stokisl ORDER BY Irsaliye_id")),
+        QStringLiteral("SELECT TOP 1 * FROM Stokisl ORDER BY Irsaliye_id"));
+    EXPECT_EQ(d.noLock(), QStringLiteral(" WITH (NOLOCK)"));
+    EXPECT_EQ(d.insertReturningId(QStringLiteral("INSERT INTO Kasa (A) VALUES (?);")),
+        QStringLiteral("SET NOCOUNT ON; INSERT INTO Kasa (A) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS int)"));
+    EXPECT_EQ(d.identityQuery(), QString());
+    EXPECT_EQ(d.rewrite(QStringLiteral("SELECT ISNULL(a,0)")), QStringLiteral("SELECT ISNULL(a,0)"));
+}
+
+// Each construct as it runs on the embedded engine.
+TEST(SqlDialect, ConstructsRunOnSqlite)
+{
+    test::TestDb t(kDdl, test::TestDb::Schema::None);
+    const SqlDialect& d = t.db().dialect();
+    ASSERT_EQ(d.engine(), DbEngine::Sqlite);
+    struct Case {
+        const char* name;
+        QString sql;
+        const char* column;
+        QStringList expected;
+    } cases[] = {
+        {"row limit after ORDER BY", d.selectTop(2, QStringLiteral("Irsaliye_id FROM Stokisl ORDER BY Irsaliye_id DESC")),
+            "Irsaliye_id", {"4", "3"}},
+        {"top + limit pieces", QStringLiteral("SELECT ") + d.top(1) + QStringLiteral("CariKod FROM Stokisl ORDER BY Toplam") + d.limit(1),
+            "CariKod", {"3"}},
+        {"no-lock hint", QStringLiteral("SELECT COUNT(*) AS N FROM Stokisl") + d.noLock() + QStringLiteral(" WHERE Pos=1"),
+            "N", {"2"}},
+        {"ISNULL function", QStringLiteral("SELECT SUM(Toplam-ISNULL(Alinan,0)) AS K FROM Stokisl"), "K", {"94"}},
+        {"ISNULL with blank before the bracket, lower case", QStringLiteral("SELECT isnull (Alinan, -1) AS K FROM Stokisl ORDER BY Irsaliye_id"),
+            "K", {"-1", "5", "-1", "1"}},
+        {"ISNULL operator left alone", QStringLiteral("SELECT COUNT(*) AS N FROM Stokisl WHERE Alinan ISNULL"), "N", {"2"}},
+        {"ISNULL inside a literal left alone", QStringLiteral("SELECT 'ISNULL(x)' AS S"), "S", {"ISNULL(x)"}},
+        {"Boolean literal", QStringLiteral("SELECT COUNT(*) AS N FROM Stokisl WHERE Pos=") + d.boolLiteral(true), "N", {"2"}},
+        {"alias without AS", QStringLiteral("SELECT COUNT(Irsaliye_id) Id FROM Stokisl"), "Id", {"4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Query q(t.db(), c.sql);
+        q.open();
+        EXPECT_EQ(column(q, c.column), c.expected);
+    }
+}
+
+TEST(SqlDialect, LikePatternsAreEscapedAndBound)
+{
+    test::TestDb t(kDdl, test::TestDb::Schema::None);
+    const SqlDialect& d = t.db().dialect();
+    struct Case {
+        const char* typed;
+        QStringList expected;
+    } cases[] = {{"a%", {"a%b"}}, {"a_", {"a_b"}}, {"a", {"a%b", "a_b", "axb"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Query q(t.db(), QStringLiteral("SELECT CariKod FROM Stokisl WHERE CariKod LIKE :p") + d.likeEscape()
+                + QStringLiteral(" ORDER BY Irsaliye_id"));
+        q.setParam(QStringLiteral("p"), SqlDialect::escapeLike(QString::fromUtf8(c.typed)) + u'%');
+        q.open();
+        EXPECT_EQ(column(q, "CariKod"), c.expected);
+    }
+}
+
+TEST(SqlDialect, IdentityOfTheInsertOnSqlite)
+{
+    test::TestDb t(kDdl, test::TestDb::Schema::None);
+    Query q(t.db(), QStringLiteral("INSERT INTO Stokisl (CariKod) VALUES (:p);"));
+    q.setParam(QStringLiteral("p"), QStringLiteral("5"));
+    EXPECT_EQ(q.execInsertReturningId().toLongLong(), 5);
+}
+
+TEST(SqlDialect, ParameterMarkersSkipLiteralsNamesAndComments)
+{
+    const auto p = platform::db::parseParams(QStringLiteral(
+        "SELECT ':a', \":b\", [:c] FROM T WHERE x=:pX AND y=:pY_2 /* :d */ AND z=:px -- :e"));
+    EXPECT_EQ(p.names, (QStringList{"pX", "pY_2", "px"}));
+    EXPECT_EQ(p.sql, QStringLiteral("SELECT ':a', \":b\", [:c] FROM T WHERE x=? AND y=? /* :d */ AND z=? -- :e"));
+}

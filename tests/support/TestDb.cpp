@@ -1,0 +1,71 @@
+#include "TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace test {
+
+namespace {
+
+void createFile(const QString& path, const QString& script)
+{
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        throw std::runtime_error("cannot create test database");
+    }
+    char* err = nullptr;
+    const QByteArray utf8 = script.toUtf8();
+    const int rc = sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err);
+    const std::string why = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(h);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("test database script failed: " + why);
+}
+
+} // namespace
+
+QString TestDb::schemaPath() { return QStringLiteral(KELVORA_SOURCE_DIR "/db/sqlite/schema.sql"); }
+
+TestDb::TestDb(const QString& sql, Schema schema, const QString& firm)
+    : oldCwd_(QDir::currentPath()), firm_(firm)
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("no temporary folder");
+    QString script;
+    if (schema == Schema::Full) {
+        QFile f(schemaPath());
+        if (f.open(QIODevice::ReadOnly))
+            script = QString::fromUtf8(f.readAll()) + u'\n';
+    }
+    script += sql;
+    createFile(dir_.filePath(fileName()), script);
+    QDir::setCurrent(dir_.path());
+    db_ = std::make_unique<platform::Database>(connectionText());
+}
+
+TestDb::~TestDb()
+{
+    db_.reset();
+    QDir::setCurrent(oldCwd_);
+}
+
+QString TestDb::connectionText() const
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Connect Timeout=10;"
+                          "Initial Catalog=DM_%1;Data Source=.\\SQLEXPRESS;User ID=sa;Password=vqz; ")
+        .arg(firm_);
+}
+
+std::unique_ptr<platform::Database> TestDb::connect() const
+{
+    return std::make_unique<platform::Database>(connectionText());
+}
+
+} // namespace test
