@@ -45,7 +45,18 @@ public:
     static Dialogs& instance();
     // Installs a replacement (tests); returns the previous one. Pass nullptr for the real one.
     static Dialogs* setInstance(Dialogs* d);
+
+    // The caption of plain notices and of the error display; the application name unless set.
+    static QString appTitle();
+    static void setAppTitle(const QString& title);
+
+    // Message text as a label shows it: a lone CR breaks the line as CR LF does.
+    static QString displayText(const QString& text);
 };
+
+// Loads Qt's own Turkish texts ("&Evet", "&Hayır", "Tamam") for the standard buttons.
+// Programs call it once at start; returns false when the translation is not installed.
+bool installTurkishTranslation();
 
 // The real dialogs, over QMessageBox and QFileDialog.
 class QtDialogs : public Dialogs {
@@ -55,6 +66,9 @@ public:
                   DlgButtons buttons) override;
     void showError(const QString& text) override;
     bool pickFile(FilePicker& picker) override;
+
+    // Owner of a new message box: the active modal window if any, else the active window.
+    static QWidget* owner();
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
-// Every test program runs headless in a QApplication, as the programs do.
-#include <QApplication>
+// Every test program runs headless in the programs' application object.
+#include "ModalDriver.h"
+#include "platform/ui/ErrorGuard.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@ int main(int argc, char** argv)
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    platform::Application app(argc, argv);
+    testsupport::requireModalDrivers();
     return RUN_ALL_TESTS();
 }

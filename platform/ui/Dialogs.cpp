@@ -1,0 +1,167 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+namespace platform {
+
+namespace {
+
+Dialogs* g_override = nullptr;
+QString* g_title = nullptr;
+
+QMessageBox::Icon qtIcon(DlgIcon icon)
+{
+    switch (icon) {
+    case DlgIcon::Information: return QMessageBox::Information;
+    case DlgIcon::Question: return QMessageBox::Question;
+    case DlgIcon::Warning: return QMessageBox::Warning;
+    case DlgIcon::Error: return QMessageBox::Critical;
+    case DlgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons qtButtons(DlgButtons b)
+{
+    switch (b) {
+    case DlgButtons::Ok: return QMessageBox::Ok;
+    case DlgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case DlgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case DlgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// The answer when the box was closed without a button (window manager close).
+DlgAnswer closedAnswer(DlgButtons b)
+{
+    switch (b) {
+    case DlgButtons::Ok: return DlgAnswer::Ok;
+    case DlgButtons::YesNo: return DlgAnswer::No;
+    case DlgButtons::OkCancel:
+    case DlgButtons::YesNoCancel: return DlgAnswer::Cancel;
+    }
+    return DlgAnswer::Cancel;
+}
+
+DlgAnswer run(const QString& caption, const QString& text, DlgIcon icon, DlgButtons buttons)
+{
+    QMessageBox box(qtIcon(icon), caption, Dialogs::displayText(text), qtButtons(buttons),
+                    QtDialogs::owner());
+    // Error texts can hold "<" from a database; never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
+    case QMessageBox::Ok: return DlgAnswer::Ok;
+    case QMessageBox::Yes: return DlgAnswer::Yes;
+    case QMessageBox::No: return DlgAnswer::No;
+    case QMessageBox::Cancel: return DlgAnswer::Cancel;
+    default: return closedAnswer(buttons);
+    }
+}
+
+} // namespace
+
+bool Dialogs::confirm(const QString& text, DlgIcon icon)
+{
+    return ask(QStringLiteral("Dikkat"), text, icon, DlgButtons::YesNo) == DlgAnswer::Yes;
+}
+
+Dialogs& Dialogs::instance()
+{
+    static QtDialogs real;
+    return g_override ? *g_override : real;
+}
+
+Dialogs* Dialogs::setInstance(Dialogs* d)
+{
+    Dialogs* previous = g_override;
+    g_override = d;
+    return previous;
+}
+
+QString Dialogs::appTitle()
+{
+    return g_title ? *g_title : QCoreApplication::applicationName();
+}
+
+void Dialogs::setAppTitle(const QString& title)
+{
+    static QString stored;
+    stored = title;
+    g_title = &stored;
+}
+
+QString Dialogs::displayText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += u'\n';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool installTurkishTranslation()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
+}
+
+QWidget* QtDialogs::owner()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+void QtDialogs::inform(const QString& text)
+{
+    run(appTitle(), text, DlgIcon::None, DlgButtons::Ok);
+}
+
+DlgAnswer QtDialogs::ask(const QString& caption, const QString& text, DlgIcon icon,
+                         DlgButtons buttons)
+{
+    return run(caption, text, icon, buttons);
+}
+
+void QtDialogs::showError(const QString& text)
+{
+    run(appTitle(), text, DlgIcon::Error, DlgButtons::Ok);
+}
+
+bool QtDialogs::pickFile(FilePicker& picker)
+{
+    QString dir = picker.initialDir;
+    if (!picker.fileName.isEmpty())
+        dir = QFileInfo(picker.fileName).absoluteFilePath();
+    const QString chosen = QFileDialog::getOpenFileName(owner(), picker.title, dir, picker.filter);
+    if (chosen.isEmpty())
+        return false;
+    picker.fileName = chosen;
+    return true;
+}
+
+} // namespace platform

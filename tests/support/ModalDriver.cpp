@@ -1,0 +1,52 @@
+#include "ModalDriver.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+void requireModalDrivers()
+{
+    platform::Form::setMissingDriverHandler([](platform::Form& f) {
+        ADD_FAILURE() << "Modal window opened with no driver: "
+                      << f.metaObject()->className() << " \""
+                      << f.windowTitle().toStdString() << "\"";
+    });
+}
+
+ModalDriverScope::ModalDriverScope(std::type_index formClass, platform::Form::ModalDriver driver,
+                                   int watchdogMs)
+    : runs_(std::make_shared<int>(0))
+{
+    handle_ = platform::Form::addModalDriver(
+        formClass, [driver = std::move(driver), watchdogMs, runs = runs_](platform::Form& f) {
+            ++*runs;
+            // The watchdog is armed before the driver runs, so a driver that waits inside the
+            // loop is still caught when it never closes the Form.
+            const quint64 run = f.modalRun();
+            QPointer<platform::Form> form(&f);
+            QTimer::singleShot(watchdogMs, &f, [form, run, watchdogMs] {
+                if (form && form->isModalOpen() && form->modalRun() == run) {
+                    ADD_FAILURE() << "Modal window still open after " << watchdogMs
+                                  << " ms: " << form->metaObject()->className() << " \""
+                                  << form->windowTitle().toStdString() << "\"";
+                    form->abortModal();
+                }
+            });
+            driver(f);
+        });
+}
+
+ModalDriverScope::ModalDriverScope(ModalDriverScope&& other) noexcept
+    : handle_(std::exchange(other.handle_, 0)), runs_(other.runs_)
+{
+}
+
+ModalDriverScope::~ModalDriverScope()
+{
+    if (handle_)
+        platform::Form::removeModalDriver(handle_);
+}
+
+} // namespace testsupport

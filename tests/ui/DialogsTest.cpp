@@ -1,0 +1,205 @@
+#include "support/ScriptedDialogs.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace platform;
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+TEST(ScriptedDialogs, AnswersTheScriptedPromptsInOrder)
+{
+    ScriptedDialogs d;
+    d.expectInform("Rezerve");
+    d.expectAsk("Dikkat", "Masa Rezerve edilecek?", DlgAnswer::Yes, DlgIcon::Question);
+    d.expectConfirm("Kayıt Silinecek Eminmisiniz?", DlgAnswer::No, DlgIcon::None);
+    d.expectPickFile(QStringLiteral("/tmp/resim.bmp"));
+    d.expectPickFile(std::nullopt);
+    d.expectError("Kayıt bulunamadı");
+
+    Dialogs& dlg = Dialogs::instance();
+    dlg.inform("Rezerve");
+    EXPECT_TRUE(dlg.confirm("Masa Rezerve edilecek?"));
+    EXPECT_FALSE(dlg.confirm("Kayıt Silinecek Eminmisiniz?", DlgIcon::None));
+    FilePicker picker{"Resim", "*.bmp", {}, "/tmp/eski.bmp"};
+    EXPECT_TRUE(dlg.pickFile(picker));
+    EXPECT_EQ(picker.fileName, "/tmp/resim.bmp");
+    EXPECT_FALSE(dlg.pickFile(picker));
+    EXPECT_EQ(picker.fileName, "/tmp/resim.bmp"); // a cancelled pick keeps the last choice
+    dlg.showError("Kayıt bulunamadı");
+    EXPECT_EQ(d.pending(), 0);
+}
+
+TEST(ScriptedDialogs, RestoresThePreviousDialogsWhenDone)
+{
+    Dialogs* before = &Dialogs::instance();
+    {
+        ScriptedDialogs outer;
+        {
+            ScriptedDialogs inner;
+            EXPECT_EQ(&Dialogs::instance(), &inner);
+        }
+        EXPECT_EQ(&Dialogs::instance(), &outer);
+    }
+    EXPECT_EQ(&Dialogs::instance(), before);
+}
+
+// Each fault fails the test exactly once, naming the prompt.
+TEST(ScriptedDialogs, FailsOnAPromptNotInTheScript)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs d;
+            EXPECT_FALSE(Dialogs::instance().confirm("Sipariş silinecek Emin misiniz?"));
+        },
+        "Unexpected prompt: ask [Dikkat] \"Sipariş silinecek Emin misiniz?\"");
+}
+
+TEST(ScriptedDialogs, FailsOnAWrongCaption)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs d;
+            d.expectAsk("Dikkat", "Masa Rezerve edilecek?", DlgAnswer::Yes);
+            // The wrong caption is answered No, never with the scripted Yes.
+            EXPECT_EQ(Dialogs::instance().ask("Kelvora", "Masa Rezerve edilecek?",
+                                              DlgIcon::Question, DlgButtons::YesNo),
+                      DlgAnswer::No);
+        },
+        "expected: ask [Dikkat]");
+}
+
+TEST(ScriptedDialogs, FailsOnWrongWordingOrIcon)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs d;
+            d.expectInform("Garson Seçilmemiş");
+            Dialogs::instance().inform("Garson seçilmemiş");
+        },
+        "Garson seçilmemiş");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs d;
+            d.expectConfirm("Masa Rezerve edilecek?", DlgAnswer::Yes, DlgIcon::Question);
+            Dialogs::instance().confirm("Masa Rezerve edilecek?", DlgIcon::Information);
+        },
+        "(information)");
+}
+
+TEST(ScriptedDialogs, FailsOnAMessageShownTwice)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs d;
+            d.expectInform("Rezerve");
+            Dialogs::instance().inform("Rezerve");
+            Dialogs::instance().inform("Rezerve");
+        },
+        "Unexpected prompt: inform");
+}
+
+TEST(ScriptedDialogs, FailsOnAPromptNeverShown)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs d;
+            d.expectConfirm("Masa Adisyonu silmek istediğinize emin misiniz?", DlgAnswer::Yes);
+        },
+        "Expected prompt never shown: ask [Dikkat]");
+}
+
+TEST(Dialogs, ALoneCarriageReturnBreaksTheLine)
+{
+    struct Case { const char* in; const char* want; };
+    const Case cases[] = {
+        {"Telefon numarası kayıtlı değil. \rKayıt yapmak istermisiniz?",
+         "Telefon numarası kayıtlı değil. \nKayıt yapmak istermisiniz?"},
+        {"a\r\nb", "a\nb"},
+        {"a\nb", "a\nb"},
+        {"a\r\r\nb\r", "a\n\nb\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Dialogs::displayText(QString::fromUtf8(c.in)).toStdString(), c.want);
+}
+
+// What a real message box showed, read while it was open.
+struct SeenBox {
+    QString title, text;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Polls for the modal message box, records it and presses `press`.
+void answerNextBox(SeenBox& seen, QMessageBox::StandardButton press)
+{
+    auto* poller = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poller, &QTimer::timeout, [poller, clock, &seen, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && clock->elapsed() < 2000)
+            return;
+        poller->stop();
+        poller->deleteLater();
+        delete clock;
+        if (!box) {
+            ADD_FAILURE() << "no message box appeared";
+            return;
+        }
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* b : box->buttons())
+            seen.buttons << b->text();
+        seen.buttons.sort();
+        box->button(press)->click();
+    });
+    poller->start(10);
+}
+
+TEST(QtDialogs, ShowsARealTurkishMessageBox)
+{
+    ASSERT_TRUE(installTurkishTranslation());
+    QtDialogs dlg;
+
+    SeenBox seen;
+    answerNextBox(seen, QMessageBox::No);
+    EXPECT_EQ(dlg.ask("Dikkat", "Telefon numarası kayıtlı değil. \rKayıt yapmak istermisiniz?",
+                      DlgIcon::Question, DlgButtons::YesNo),
+              DlgAnswer::No);
+    EXPECT_EQ(seen.title, "Dikkat");
+    EXPECT_EQ(seen.text, "Telefon numarası kayıtlı değil. \nKayıt yapmak istermisiniz?");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QStringList({"&Evet", "&Hayır"}));
+
+    SeenBox yes;
+    answerNextBox(yes, QMessageBox::Yes);
+    EXPECT_TRUE(dlg.confirm("Masa Rezerve edilecek?"));
+    EXPECT_EQ(yes.title, "Dikkat");
+
+    Dialogs::setAppTitle("Kelvora");
+    SeenBox plain;
+    answerNextBox(plain, QMessageBox::Ok);
+    dlg.inform("Rezerve");
+    EXPECT_EQ(plain.title, "Kelvora");
+    EXPECT_EQ(plain.text, "Rezerve");
+    EXPECT_EQ(plain.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(plain.buttons, QStringList({"Tamam"}));
+
+    SeenBox error;
+    answerNextBox(error, QMessageBox::Ok);
+    dlg.showError("<b>Bağlantı</b> kurulamadı");
+    EXPECT_EQ(error.title, "Kelvora");
+    EXPECT_EQ(error.text, "<b>Bağlantı</b> kurulamadı");
+    EXPECT_EQ(error.icon, QMessageBox::Critical);
+}
+
+} // namespace
