@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/ui/Form.h"
+
+namespace Ui {
+class TSalonTan1;
+}
+
+class TSalonTan1 : public platform::Form {
+    Q_OBJECT
+public:
+    explicit TSalonTan1(QWidget* parent = nullptr);
+    ~TSalonTan1() override;
+
+    Ui::TSalonTan1* ui;
+};
