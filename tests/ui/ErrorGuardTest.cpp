@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include "support/QtPrinters.h"
 #include <gtest/gtest.h>
 
 using namespace platform;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest-spi.h>
+#include "support/QtPrinters.h"
 #include <gtest/gtest.h>
 
 using namespace platform;

@@ -1,5 +1,6 @@
 #include "platform/ui/Formatter.h"
 
+#include "support/QtPrinters.h"
 #include <gtest/gtest.h>
 
 using platform::Formatter;

@@ -5,6 +5,7 @@
 #include "platform/ui/Ticker.h"
 
 #include <QTest>
+#include "support/QtPrinters.h"
 #include <gtest/gtest.h>
 
 using namespace platform;
