@@ -191,7 +191,6 @@ void Form::setVisible(bool visible)
         attachForShow(topModalForm());
     QWidget::setVisible(visible);
     if (appearing && isVisible()) {
-        raise();
         activateWindow();
     }
 }

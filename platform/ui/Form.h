@@ -57,6 +57,8 @@ public:
 signals:
     void shown();
     void closed();
+    // Between the program's Forms only: a message box, menu or picker over a Form leaves it
+    // active. A Form that is hidden while active is deactivated.
     void activated();
     void deactivated();
 

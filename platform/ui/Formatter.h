@@ -48,8 +48,8 @@ public:
     // Letters a-z to A-Z only; Turkish letters stay as they are ("çiçek" -> "çIçEK").
     static QString asciiUpper(const QString& text);
 
-    // Rounds to single precision, where a calculation is defined in float.
-    static float f32(double value) { return static_cast<float>(value); }
+    // Rounds to single precision, where a calculation is defined in float. Intermediates may
+    // be long double; the one rounding happens here.
     static float f32(long double value) { return static_cast<float>(value); }
 };
 

@@ -1,17 +1,31 @@
 #include "ModalDriver.h"
 
 #include <QPointer>
+#include <cxxabi.h>
+#include <cstdlib>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace testsupport {
 
+namespace {
+
+std::string className(const platform::Form& f)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(f).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(f).name();
+    std::free(name);
+    return out + " \"" + f.windowTitle().toStdString() + "\"";
+}
+
+} // namespace
+
 void requireModalDrivers()
 {
     platform::Form::setMissingDriverHandler([](platform::Form& f) {
         ADD_FAILURE() << "Modal window opened with no driver: "
-                      << f.metaObject()->className() << " \""
-                      << f.windowTitle().toStdString() << "\"";
+                      << className(f);
     });
 }
 
@@ -29,8 +43,7 @@ ModalDriverScope::ModalDriverScope(std::type_index formClass, platform::Form::Mo
             QTimer::singleShot(watchdogMs, &f, [form, run, watchdogMs] {
                 if (form && form->isModalOpen() && form->modalRun() == run) {
                     ADD_FAILURE() << "Modal window still open after " << watchdogMs
-                                  << " ms: " << form->metaObject()->className() << " \""
-                                  << form->windowTitle().toStdString() << "\"";
+                                  << " ms: " << className(*form);
                     form->abortModal();
                 }
             });

@@ -1,12 +1,16 @@
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
+#include "support/QtPrinters.h"
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -135,6 +139,7 @@ struct SeenBox {
     QString title, text;
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* parent = nullptr;
 };
 
 // Polls for the modal message box, records it and presses `press`.
@@ -157,6 +162,7 @@ void answerNextBox(SeenBox& seen, QMessageBox::StandardButton press)
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
+        seen.parent = box->parentWidget();
         for (QAbstractButton* b : box->buttons())
             seen.buttons << b->text();
         seen.buttons.sort();
@@ -200,6 +206,33 @@ TEST(QtDialogs, ShowsARealTurkishMessageBox)
     EXPECT_EQ(error.title, "Kelvora");
     EXPECT_EQ(error.text, "<b>Bağlantı</b> kurulamadı");
     EXPECT_EQ(error.icon, QMessageBox::Critical);
+}
+
+class Card : public Form {};
+
+// A box shown from a modal window sits on it, and it does not count as another window of the
+// program taking the focus.
+TEST(QtDialogs, AMessageBoxBelongsToTheModalFormAndLeavesItActive)
+{
+    Card card;
+    SeenBox seen;
+    bool activeBefore = false;
+    Form* activeAfter = nullptr;
+    int deactivations = 0;
+    QObject::connect(&card, &Form::deactivated, [&] { ++deactivations; });
+    auto driver = testsupport::onModal<Card>([&](Card& c) {
+        activeBefore = QTest::qWaitFor([&] { return Form::activeForm() == &c; }, 1000);
+        answerNextBox(seen, QMessageBox::Ok);
+        QtDialogs().inform("Kayıt Silindi");
+        activeAfter = Form::activeForm();
+        c.setModalResult(ModalResult::Ok);
+    });
+    EXPECT_EQ(card.showModal(), ModalResult::Ok);
+    EXPECT_TRUE(activeBefore);
+    EXPECT_EQ(seen.text, "Kayıt Silindi");
+    EXPECT_EQ(seen.parent, &card);
+    EXPECT_EQ(activeAfter, &card);
+    EXPECT_EQ(deactivations, 1); // only when it closed
 }
 
 } // namespace

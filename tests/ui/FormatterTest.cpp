@@ -1,5 +1,6 @@
 #include "platform/ui/Formatter.h"
 
+#include "support/QtPrinters.h"
 #include <gtest/gtest.h>
 
 using platform::Formatter;
@@ -89,6 +90,9 @@ TEST(Formatter, SinglePrecisionValuesRoundFromTheirOwnBinaryValue)
     EXPECT_EQ(Formatter::number(Formatter::f32(0.1), ""), "0,100000001490116");
     EXPECT_EQ(Formatter::f32(0.1), 0.1f);
     EXPECT_NE(static_cast<double>(Formatter::f32(0.1)), 0.1);
+    EXPECT_EQ(Formatter::f32(3), 3.0f);
+    // One rounding from the extended intermediate: 1/60 as the constant is written.
+    EXPECT_EQ(Formatter::f32(0.016666666666666666667L), 1.0f / 60.0f);
 }
 
 TEST(Formatter, DateTimesUseTurkishShortDateAndLongTime)
