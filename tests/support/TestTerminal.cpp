@@ -1,0 +1,55 @@
+#include "TestTerminal.h"
+
+#include "kelvora/Forms.h"
+#include "kelvora/front/Kelvo.h"
+#include "platform/db/Query.h"
+#include "platform/ini/ProfileFile.h"
+
+#include <QCoreApplication>
+
+namespace test {
+
+TestTerminal::TestTerminal(const QString& rows, const QString& firm)
+    : db_(rows, TestDb::Schema::Full, firm)
+{
+    setIni(QStringLiteral("Dunmar.INI"), QStringLiteral("MSSQL"), QStringLiteral("Sunucu"),
+           QStringLiteral("."));
+    setIni(QStringLiteral("Dunmar.INI"), QStringLiteral("MSSQL"), QStringLiteral("Firma"), firm);
+}
+
+TestTerminal::~TestTerminal()
+{
+    if (created_)
+        kelvora::destroyForms();
+}
+
+void TestTerminal::setIni(const QString& file, const QString& section, const QString& key,
+                          const QString& value)
+{
+    platform::ProfileFile(db_.dir() + QLatin1Char('/') + file).writeString(section, key, value);
+}
+
+void TestTerminal::createForms()
+{
+    if (created_)
+        return;
+    kelvora::initialiseApplication();
+    kelvora::createForms();
+    created_ = true;
+}
+
+void TestTerminal::startUp()
+{
+    createForms();
+    Menu1->show();
+    QCoreApplication::processEvents();
+}
+
+QVariant scalar(platform::Database& db, const QString& sql)
+{
+    platform::Query q(db, sql);
+    q.open();
+    return q.isEmpty() ? QVariant() : q.field(0).value();
+}
+
+} // namespace test
