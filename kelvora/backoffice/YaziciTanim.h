@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/Query.h"
 #include "platform/ui/Form.h"
 
 namespace Ui {
@@ -12,4 +13,7 @@ public:
     ~TYaziciTanim1() override;
 
     Ui::TYaziciTanim1* ui;
+
+    // On the main window's connection; other windows read it as a lookup list.
+    platform::Query qYaziciTanim1;
 };

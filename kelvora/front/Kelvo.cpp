@@ -24,8 +24,6 @@ QAction* TMenu1::popupItem(int position) const
 }
 
 void TMenu1::MasaOku() {}
-void TMenu1::YeniAdisyon() {}
-void TMenu1::SiparisGir() {}
 void TMenu1::Timer1Timer() {}
 void TMenu1::onShow() {}
 void TMenu1::onClose(platform::CloseAction&) {}
