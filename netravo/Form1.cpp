@@ -109,6 +109,7 @@ Form1::Form1(QWidget* parent)
     ui->txtChar->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ui->txtChar->setPlainText(netravo::testPage());
 
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] {
         TimedOut = true;
         Timer1->stop();

@@ -11,14 +11,19 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    // Wakes the wait at its end even when nothing else happens.
+    // Wakes the wait at its end even when nothing else happens; re-armed, since a timer may
+    // fire a little early and the wait must not then sleep on with nothing to wake it.
     QTimer wake;
     wake.setSingleShot(true);
-    if (ms >= 0)
-        wake.start(ms);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!done()) {
-        if (ms >= 0 && clock.elapsed() >= ms)
-            return false;
+        if (ms >= 0) {
+            const qint64 left = ms - clock.elapsed();
+            if (left <= 0)
+                return false;
+            if (!wake.isActive())
+                wake.start(int(left));
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
