@@ -31,6 +31,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(printer.listen());
+        openForm();
+    }
+
+    void openForm()
+    {
         form = std::make_unique<Form1>();
         form->Netravo1->setPort(printer.port());
         form->setLogoFolder(logoDir.path());
@@ -234,18 +239,35 @@ TEST_F(NetravoLink, OtherCommandsAreRefusedDuringAConnectWait)
 
 TEST_F(NetravoLink, EndDuringAWaitClosesTheWindowOnceTheWaitEnds)
 {
-    printer.stopListening();
-    form->show();
-    QSignalSpy unloaded(form.get(), &Form1::unloaded);
-    QTimer::singleShot(200, form.get(), [&] { form->ui->cmdEnd->click(); });
-    QElapsedTimer clock;
-    clock.start();
-    click("cmdCash");
-    EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_TRUE(dialogs.prompts.isEmpty());
-    EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed);
-    EXPECT_TRUE(unloaded.wait(1000) || unloaded.count() == 1);
-    EXPECT_FALSE(form->isVisible());
+    struct Case {
+        const char* wait;
+        const char* button;
+        bool listening;
+    };
+    const Case cases[] = {{"logo wait", "Command6", true}, {"connect wait", "cmdCash", false}};
+    writeLogo(QStringLiteral("P80NV.bin"), "logo");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        if (!c.listening)
+            printer.stopListening();
+        form->show();
+        dialogs.prompts.clear();
+        QSignalSpy unloaded(form.get(), &Form1::unloaded);
+        QTimer::singleShot(200, form.get(), [&] { form->ui->cmdEnd->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        click(c.button);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(dialogs.prompts.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed);
+        EXPECT_TRUE(unloaded.wait(1000) || unloaded.count() == 1);
+        EXPECT_FALSE(form->isVisible());
+        if (c.listening) {
+            ASSERT_TRUE(printer.waitForClientClose(0));
+            EXPECT_EQ(printer.bytes(0), "logo");
+        }
+        openForm();
+    }
 }
 
 TEST_F(NetravoLink, InvalidCurrentAddressRefusesEveryCommand)
