@@ -370,6 +370,13 @@ TEST_F(NetravoLink, LogoFileIsSentUnchanged)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("恭喜您！NV下载完成。")});
 }
 
+TEST_F(NetravoLink, LogoFileNameIsFoundWhateverItsCase)
+{
+    writeLogo(QStringLiteral("p80nv.BIN"), "\x1d\x2a");
+    EXPECT_EQ(sent("Command6").toHex(), "1d2a");
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("恭喜您！NV下载完成。")});
+}
+
 TEST_F(NetravoLink, MissingOrEmptyLogoFileFailsAfterConnecting)
 {
     struct Case {
