@@ -1,0 +1,406 @@
+// The window's commands against a fake printer on 127.0.0.1.
+#include "support/FakeNetPrinter.h"
+#include "RecordingDialogs.h"
+#include "netravo/Form1.h"
+#include "netravo/PrinterLink.h"
+#include "netravo/TestPage.h"
+#include "netravo/Form1Ui.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using netravo::PrinterLink;
+using platform::DlgAnswer;
+using platform::DlgButtons;
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+class NetravoLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(printer.listen());
+        openForm();
+    }
+
+    void openForm()
+    {
+        form = std::make_unique<Form1>();
+        form->Netravo1->setPort(printer.port());
+        form->setLogoFolder(logoDir.path());
+        // Every command goes to the fake printer, never to the window's default address.
+        form->ui->txtCurIP->setText(QStringLiteral("127.0.0.1"));
+        form->checkCurIP();
+        ASSERT_EQ(form->printerAddress(), QHostAddress(QHostAddress::LocalHost));
+    }
+
+    void click(const char* name)
+    {
+        auto* button = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(form->printerAddress().isLoopback());
+        button->click();
+    }
+
+    // Clicks, then waits for the printer to see the command's connection end.
+    QByteArray sent(const char* name)
+    {
+        const int before = printer.connectionCount();
+        click(name);
+        EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed) << name;
+        EXPECT_TRUE(printer.waitForClientClose(before)) << name;
+        EXPECT_EQ(printer.connectionCount(), before + 1) << name;
+        return printer.bytes(before);
+    }
+
+    void writeLogo(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(logoDir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    RecordingDialogs dialogs;
+    FakeNetPrinter printer;
+    QTemporaryDir logoDir;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(NetravoLink, EachButtonSendsItsBytesOnItsOwnConnection)
+{
+    struct Case {
+        const char* button;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"cmdCash", "1b70005050"},
+        {"cmdCut", "1d564200"},
+        {"Command1", "1f1b1f0909060688"},
+        {"Command2", "1f1b1f0909060644"},
+        {"Command3", "1f1b1fee110a"},
+        {"Command4", "1f1b1f8004050644"},
+        {"Command5", "1f1b1f8004050666"},
+        {"Command7", "1b401b61011c7001000a1b40"},
+        {"Command8", "1f1b1fff0a0a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_EQ(sent(c.button).toHex(), QByteArray(c.bytes));
+    }
+    EXPECT_EQ(printer.connectionCount(), int(std::size(cases)));
+    EXPECT_TRUE(dialogs.prompts.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+TEST_F(NetravoLink, PrintSendsTheTestPageUnchanged)
+{
+    const QByteArray page = sent("cmdSend");
+    EXPECT_EQ(page.size(), 925);
+    EXPECT_TRUE(page.startsWith("\r\nPrinter Ethernet Interface Test:\r\n"));
+    EXPECT_TRUE(page.endsWith("\r\n"));
+    EXPECT_EQ(page, netravo::testPage().toLatin1());
+}
+
+TEST_F(NetravoLink, PrintBoxIsSentAsTurkishCodePageWithCrLf)
+{
+    form->ui->txtChar->setPlainText(QStringLiteral("Şeker ığ €\n中x"));
+    EXPECT_EQ(sent("cmdSend").toHex(' ').toStdString(),
+              "de 65 6b 65 72 20 fd f0 20 80 0d 0a 3f 78");
+}
+
+TEST_F(NetravoLink, LanguageItemsSendTheirNumber)
+{
+    struct Case {
+        int index;
+        const char* typed; // text typed into the box instead of choosing
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {0, nullptr, "1f1b1fee110a"}, {1, nullptr, "1f1b1fee220a"}, {2, nullptr, "1f1b1fee330a"},
+        {3, nullptr, "1f1b1fee440a"}, {-1, nullptr, "1f1b1fee000a"}, {1, "Combo1", "1f1b1fee000a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        form->ui->comLanguage->setCurrentIndex(c.index);
+        if (c.typed)
+            form->ui->comLanguage->setEditText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(sent("Command3").toHex(), QByteArray(c.bytes));
+    }
+}
+
+TEST_F(NetravoLink, CodePageNumberIsTheLeadingNumberRounded)
+{
+    struct Case {
+        const char* text;
+        const char* bytes; // null: refused without connecting
+    };
+    const Case cases[] = {
+        {"10", "1f1b1fff0a0a"},   {"0", "1f1b1fff000a"},     {"255", "1f1b1fffff0a"},
+        {" 7abc", "1f1b1fff070a"}, {"abc", "1f1b1fff000a"},  {"", "1f1b1fff000a"},
+        {"2.5", "1f1b1fff030a"},  {"2.4", "1f1b1fff020a"},   {"254.6", "1f1b1fffff0a"},
+        {"256", nullptr},         {"-1", nullptr},          {"255.5", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dialogs.prompts.clear();
+        form->ui->txtcodepage->setText(QString::fromLatin1(c.text));
+        if (c.bytes) {
+            EXPECT_EQ(sent("Command8").toHex(), QByteArray(c.bytes));
+            EXPECT_TRUE(dialogs.prompts.isEmpty());
+        } else {
+            const int before = printer.connectionCount();
+            click("Command8");
+            EXPECT_EQ(dialogs.texts(), QStringList{"Transmit data failed!"});
+            QTest::qWait(50);
+            EXPECT_EQ(printer.connectionCount(), before);
+        }
+    }
+}
+
+TEST_F(NetravoLink, ConnectTestReportsAndKeepsTheLinkOpenUntilTheNextCommand)
+{
+    click("cmdConnect");
+    ASSERT_EQ(dialogs.texts(), QStringList{"Connect printer succeed!"});
+    EXPECT_EQ(dialogs.prompts[0].caption, "Lanvia");
+    EXPECT_EQ(dialogs.prompts[0].buttons, DlgButtons::Ok);
+    EXPECT_EQ(form->Netravo1->state(), PrinterLink::Connected);
+    ASSERT_TRUE(printer.waitForConnections(1));
+
+    // The next command drops that link before it opens its own.
+    EXPECT_EQ(sent("cmdCash").toHex(), "1b70005050");
+    EXPECT_TRUE(printer.closedByClient(0));
+    EXPECT_TRUE(printer.bytes(0).isEmpty());
+}
+
+TEST_F(NetravoLink, CommandAfterThePrinterDroppedTheLink)
+{
+    click("cmdConnect");
+    ASSERT_TRUE(printer.waitForConnections(1));
+    printer.dropAll();
+    QTRY_COMPARE(form->Netravo1->state(), PrinterLink::Closing);
+    dialogs.prompts.clear();
+
+    click("cmdCash");
+    EXPECT_EQ(dialogs.texts(), (QStringList{"Connect printer error", "Transmit data failed!"}));
+    EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed);
+    EXPECT_FALSE(form->Connected);
+    EXPECT_EQ(printer.connectionCount(), 1);
+
+    // The command after that connects afresh.
+    dialogs.prompts.clear();
+    EXPECT_EQ(sent("cmdCash").toHex(), "1b70005050");
+    EXPECT_TRUE(dialogs.prompts.isEmpty());
+}
+
+TEST_F(NetravoLink, NothingListeningFailsAfterTheFullWait)
+{
+    printer.stopListening();
+    for (const char* button : {"cmdConnect", "cmdCut"}) {
+        SCOPED_TRACE(button);
+        dialogs.prompts.clear();
+        QElapsedTimer clock;
+        clock.start();
+        click(button);
+        EXPECT_GE(clock.elapsed(), 2900);
+        EXPECT_LT(clock.elapsed(), 6000);
+        EXPECT_EQ(dialogs.texts(), QStringList{"Connect printer failed!"});
+        EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed);
+        EXPECT_FALSE(form->Connected);
+    }
+    EXPECT_EQ(printer.connectionCount(), 0);
+}
+
+TEST_F(NetravoLink, OtherCommandsAreRefusedDuringAConnectWait)
+{
+    printer.stopListening();
+    bool sawDisabled = false;
+    QTimer::singleShot(200, form.get(), [&] {
+        sawDisabled = form->isBusy() && !form->ui->cmdCut->isEnabled() &&
+                      !form->ui->cmdConnect->isEnabled() && form->ui->cmdEnd->isEnabled();
+        form->ui->cmdCut->click();
+        form->ui->cmdCash->click();
+    });
+    click("cmdCash");
+    EXPECT_TRUE(sawDisabled);
+    // One command, one failure; the refused clicks raised nothing.
+    EXPECT_EQ(dialogs.texts(), QStringList{"Connect printer failed!"});
+    EXPECT_TRUE(form->ui->cmdCut->isEnabled());
+}
+
+TEST_F(NetravoLink, EndDuringAWaitClosesTheWindowOnceTheWaitEnds)
+{
+    struct Case {
+        const char* wait;
+        const char* button;
+        bool listening;
+    };
+    const Case cases[] = {{"logo wait", "Command6", true}, {"connect wait", "cmdCash", false}};
+    writeLogo(QStringLiteral("P80NV.bin"), "logo");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        if (!c.listening)
+            printer.stopListening();
+        form->show();
+        dialogs.prompts.clear();
+        QSignalSpy unloaded(form.get(), &Form1::unloaded);
+        QTimer::singleShot(200, form.get(), [&] { form->ui->cmdEnd->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        click(c.button);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(dialogs.prompts.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed);
+        EXPECT_TRUE(unloaded.wait(1000) || unloaded.count() == 1);
+        EXPECT_FALSE(form->isVisible());
+        if (c.listening) {
+            ASSERT_TRUE(printer.waitForClientClose(0));
+            EXPECT_EQ(printer.bytes(0), "logo");
+        }
+        openForm();
+    }
+}
+
+TEST_F(NetravoLink, InvalidCurrentAddressRefusesEveryCommand)
+{
+    form->ui->txtCurIP->setText(QStringLiteral("127.0.0"));
+    form->checkCurIP();
+    dialogs.prompts.clear();
+    for (const char* button : {"cmdConnect", "cmdCash", "Command6"}) {
+        SCOPED_TRACE(button);
+        dialogs.prompts.clear();
+        click(button);
+        EXPECT_EQ(dialogs.texts(), QStringList{"Please input correct printer current IP address"});
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(printer.connectionCount(), 0);
+}
+
+TEST_F(NetravoLink, SetNewAddressSendsBothPartsThenMovesTheCurrentAddress)
+{
+    dialogs.answers << DlgAnswer::Yes;
+    EXPECT_EQ(sent("cmdSetIP").toHex(), "1f1b1f91004950c0a87bc8");
+    ASSERT_EQ(dialogs.prompts.size(), 1);
+    EXPECT_EQ(dialogs.prompts[0].text,
+              "The printer IP address will be modified as 192.168.123.200\r\nAre you sure?");
+    EXPECT_EQ(dialogs.prompts[0].caption, "Lanvia");
+    EXPECT_EQ(dialogs.prompts[0].buttons, DlgButtons::YesNo);
+    EXPECT_EQ(form->ui->txtCurIP->text(), "192.168.123.200");
+    // Only looked at: nothing may be sent there.
+    EXPECT_EQ(form->printerAddress(), QHostAddress(QStringLiteral("192.168.123.200")));
+}
+
+TEST_F(NetravoLink, CommandsFollowTheAddressJustGiven)
+{
+    form->ui->txtSetIP->setText(QStringLiteral("127.000.000.001"));
+    form->checkSetIP();
+    dialogs.answers << DlgAnswer::Yes;
+    EXPECT_EQ(sent("cmdSetIP").toHex(), "1f1b1f910049507f000001");
+    EXPECT_EQ(form->ui->txtCurIP->text(), "127.000.000.001");
+    EXPECT_EQ(sent("cmdCut").toHex(), "1d564200");
+}
+
+TEST_F(NetravoLink, SetNewIdentifierSendsBothParts)
+{
+    dialogs.answers << DlgAnswer::Yes;
+    EXPECT_EQ(sent("cmdID").toHex(), "1f1b1f91004944008080808080");
+    EXPECT_EQ(dialogs.texts(), QStringList{"The printer Ethernet ID will be modified as "
+                                           "0-128-128-128-128-128\r\nAre you sure?"});
+}
+
+TEST_F(NetravoLink, QuestionsAnsweredNoAndInvalidEntriesSendNothing)
+{
+    struct Case {
+        const char* button;
+        const char* box;  // a box to spoil first, or null
+        bool answerNo;    // a question is expected and answered No
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cmdSetIP", nullptr, true, nullptr},
+        {"cmdID", nullptr, true, nullptr},
+        {"cmdSetIP", "txtSetIP", false, "Please input correct set new IP address"},
+        {"cmdID", "txtID", false, "The set new Ethernet ID isn't correct."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Form1 fresh;
+        fresh.Netravo1->setPort(printer.port());
+        fresh.ui->txtCurIP->setText(QStringLiteral("127.0.0.1"));
+        fresh.checkCurIP();
+        if (c.box) {
+            auto* box = fresh.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+            box->setText(QStringLiteral("1-2"));
+            c.box == QByteArray("txtID") ? fresh.checkID() : fresh.checkSetIP();
+        }
+        dialogs.prompts.clear();
+        if (c.answerNo)
+            dialogs.answers << DlgAnswer::No;
+        fresh.findChild<QAbstractButton*>(QString::fromLatin1(c.button))->click();
+        if (c.message)
+            EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
+        else
+            EXPECT_EQ(dialogs.prompts.size(), 1);
+        EXPECT_EQ(fresh.Netravo1->state(), PrinterLink::Closed);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(printer.connectionCount(), 0);
+}
+
+TEST_F(NetravoLink, LogoFileIsSentUnchanged)
+{
+    QByteArray logo;
+    for (int i = 0; i < 200000; ++i)
+        logo += char((i * 7) & 0xff);
+    logo.prepend(QByteArray("\x00\xff\x1a\r\n", 5));
+    writeLogo(QStringLiteral("P80NV.bin"), logo);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(sent("Command6"), logo);
+    EXPECT_GE(clock.elapsed(), 3000);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("恭喜您！NV下载完成。")});
+}
+
+TEST_F(NetravoLink, LogoFileNameIsFoundWhateverItsCase)
+{
+    writeLogo(QStringLiteral("p80nv.BIN"), "\x1d\x2a");
+    EXPECT_EQ(sent("Command6").toHex(), "1d2a");
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("恭喜您！NV下载完成。")});
+}
+
+TEST_F(NetravoLink, MissingOrEmptyLogoFileFailsAfterConnecting)
+{
+    struct Case {
+        const char* name;
+        const char* fileName; // null: no file at all
+    };
+    const Case cases[] = {{"missing", nullptr}, {"empty", "P80NV.bin"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.prompts.clear();
+        if (c.fileName)
+            writeLogo(QString::fromLatin1(c.fileName), {});
+        EXPECT_TRUE(sent("Command6").isEmpty());
+        EXPECT_EQ(dialogs.texts(), QStringList{"Transmit data failed!"});
+        EXPECT_FALSE(form->Connected);
+    }
+}
+
+TEST_F(NetravoLink, ButtonWithoutHandlerDoesNothing)
+{
+    click("Command9");
+    QTest::qWait(50);
+    EXPECT_EQ(printer.connectionCount(), 0);
+    EXPECT_TRUE(dialogs.prompts.isEmpty());
+}
+
+} // namespace
