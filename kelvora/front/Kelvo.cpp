@@ -90,7 +90,8 @@ TMenu1::TMenu1(QWidget* parent)
     QFont tabFont(QStringLiteral("Verdana"), 16);
     tabFont.setBold(true);
     tabs->tabBar()->setFont(tabFont);
-    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; padding: 0 14px;"
+    // On the tab bar alone: a style sheet on the page control would restyle every table button.
+    tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; padding: 0 14px;"
                                        " border-top-left-radius: 8px; border-top-right-radius: 8px; }"));
     connectGuarded(tabs, &QTabWidget::currentChanged, this, [this] { MasaOku(); });
 
@@ -416,12 +417,15 @@ void TMenu1::MasaOku()
     qMasalar.setParam(QStringLiteral("pSalon"), hall);
     qMasalar.open();
 
+    QWidget* sheet = ui->RzPageControl1->currentWidget();
+    // One repaint for the whole hall instead of one per button.
+    sheet->setUpdatesEnabled(false);
+    const auto repaint = qScopeGuard([sheet] { sheet->setUpdatesEnabled(true); });
     releaseButtons();
     signatureValid_ = false;
     if (!Timer1.enabled())
         Timer1.start();
 
-    QWidget* sheet = ui->RzPageControl1->currentWidget();
     const int iMasa = qMasalar.fieldIndex(QStringLiteral("Masa"));
     const int iDurum = qMasalar.fieldIndex(QStringLiteral("Durum"));
     const int iX = qMasalar.fieldIndex(QStringLiteral("Poz_X"));

@@ -5,6 +5,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestTerminal.h"
+#include "support/QtPrinters.h"
 
 #include "kelvora/Forms.h"
 #include "kelvora/front/Kelvo.h"
