@@ -91,8 +91,11 @@ TMenu1::TMenu1(QWidget* parent)
     tabFont.setBold(true);
     tabs->tabBar()->setFont(tabFont);
     // On the tab bar alone: a style sheet on the page control would restyle every table button.
-    tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; padding: 0 14px;"
-                                       " border-top-left-radius: 8px; border-top-right-radius: 8px; }"));
+    tabs->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { height: 40px; padding: 0 14px; margin-right: 2px; background: #e4e4e4;"
+        " border: 1px solid #7a7a7a; border-bottom: none;"
+        " border-top-left-radius: 8px; border-top-right-radius: 8px; }"
+        " QTabBar::tab:selected { background: #A6CAF0; }"));
     connectGuarded(tabs, &QTabWidget::currentChanged, this, [this] { MasaOku(); });
 
     // Moving the mouse over the first hall or the side bar counts as activity.
@@ -206,7 +209,8 @@ void TMenu1::buildTableMenu()
         "QMenu { font-family: Tahoma; font-size: 14pt; }"
         " QMenu::item { min-height: 50px; padding: 0 24px; }"
         " QMenu::item:selected { background: #3478c6; color: white; }"
-        " QMenu::item:disabled { color: gray; }"));
+        " QMenu::item:disabled { color: gray; }"
+        " QMenu::item:default { font-weight: bold; }"));
     auto item = [this](const QString& caption, const char* name, auto handler) {
         QAction* a = PopupMenu1->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
