@@ -187,3 +187,21 @@ INSERT INTO MasaTanim (Id, Masa, Salon, Durum, Poz_X, Poz_Y) VALUES (1, 'O''Brie
     EXPECT_EQ(t.state(table), -1);
     EXPECT_EQ(t.hint(table), QStringLiteral("-1"));
 }
+
+TEST(KelvoFloorPlan, ShiftPressMovesTheButtonUntilTheNextBuild)
+{
+    Terminal t;
+    t.startUp();
+    kelvora::TableButton* b = t.button(QStringLiteral("M1"));
+    QTest::mousePress(b, Qt::LeftButton, Qt::ShiftModifier, {5, 5});
+    QMouseEvent drag(QEvent::MouseMove, QPointF(65, 45), b->mapToGlobal(QPointF(65, 45)), Qt::NoButton,
+                     Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(b, &drag);
+    QTest::mouseRelease(b, Qt::LeftButton, Qt::ShiftModifier, {65, 45});
+    EXPECT_EQ(b->pos(), QPoint(70, 50));
+    EXPECT_EQ(Menu1->selectedTableName(), QStringLiteral("M1"));
+    // Not stored: the next build puts it back.
+    EXPECT_EQ(t.value(QStringLiteral("SELECT Poz_X FROM MasaTanim WHERE Masa='M1'")).toInt(), 10);
+    Menu1->MasaOku();
+    EXPECT_EQ(t.button(QStringLiteral("M1"))->pos(), QPoint(10, 10));
+}
