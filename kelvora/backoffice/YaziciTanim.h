@@ -2,6 +2,9 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Form.h"
 
+#include <QString>
+#include <QVector>
+
 namespace Ui {
 class TYaziciTanim1;
 }
@@ -16,4 +19,23 @@ public:
 
     // On the main window's connection; other windows read it as a lookup list.
     platform::Query qYaziciTanim1;
+
+    // Items of the grid's group column (a check list over the product groups, in their order;
+    // item n is bit n of a definition's group mask). The start-up fills it.
+    struct CheckComboItems {
+        struct Item {
+            QString description;
+            QString shortDescription;
+        };
+        QVector<Item> items;
+        int updateDepth = 0;
+        void beginUpdate() { ++updateDepth; }
+        void endUpdate() { --updateDepth; }
+        void clear() { items.clear(); }
+        void add(const QString& description, const QString& shortDescription = {})
+        {
+            items.push_back({description, shortDescription});
+        }
+    };
+    CheckComboItems cxGrid1DBTableView1GrupAdi;
 };

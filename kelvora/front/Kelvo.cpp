@@ -1,20 +1,246 @@
 #include "kelvora/front/Kelvo.h"
 #include "ui_Kelvo.h"
 
+#include "kelvora/Forms.h"
+#include "kelvora/backoffice/GarsonTan.h"
+#include "kelvora/backoffice/GenelTan.h"
+#include "kelvora/backoffice/MasaTan.h"
+#include "kelvora/backoffice/SalonTan.h"
+#include "kelvora/backoffice/YaziciTanim.h"
+#include "kelvora/data/Spooler.h"
+#include "kelvora/front/LogerUnit1.h"
+#include "kelvora/front/Login.h"
+#include "kelvora/front/SiparisUnit2.h"
+#include "kelvora/front/TableButton.h"
+#include "kelvora/backoffice/GunlukHesap.h"
+#include "kelvora/backoffice/GunlukRap.h"
+#include "ui_GenelTan.h"
+
+#include "platform/ini/ProfileFile.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Launcher.h"
+#include "platform/os/PathResolver.h"
+#include "platform/os/Pointer.h"
+#include "platform/ui/AppError.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Formatter.h"
+#include "platform/ui/Parse.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QHash>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QTabBar>
+
+using platform::Dialogs;
+using platform::DlgAnswer;
+using platform::DlgButtons;
+using platform::DlgIcon;
+using platform::Pointer;
+namespace data = kelvora::data;
+
+namespace {
+
+constexpr int MaxHalls = 15;
+constexpr int MaxTables = 500;
+
+const QString kDefaultAuth = QStringLiteral("SQL Server Yetkilendirmesi");
+
+QString displayCaption(QString s)
+{
+    return s.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QColor bgr(int v)
+{
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+void fill(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
 
 TMenu1::TMenu1(QWidget* parent)
     : platform::Form(parent)
     , ui(new Ui::TMenu1)
 {
     ui->setupUi(this);
-    PopupMenu1 = new QMenu(this);
+    fill(this, bgr(883961));
+
+    // Hall sheets: 1 and 3 sky blue, 2 and 4 money green, 5 aqua, the rest silver.
+    const QColor skyBlue(166, 202, 240), moneyGreen(192, 220, 192), aqua(0, 255, 255),
+        silver(192, 192, 192);
+    auto* tabs = ui->RzPageControl1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QColor c = i == 0 || i == 2 ? skyBlue : i == 1 || i == 3 ? moneyGreen : i == 4 ? aqua : silver;
+        fill(tabs->widget(i), c);
+        if (i > 0)
+            tabs->setTabVisible(i, false);
+    }
+    QFont tabFont(QStringLiteral("Verdana"), 16);
+    tabFont.setBold(true);
+    tabs->tabBar()->setFont(tabFont);
+    // On the tab bar alone: a style sheet on the page control would restyle every table button.
+    tabs->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { height: 40px; padding: 0 14px; margin-right: 2px; background: #e4e4e4;"
+        " border: 1px solid #7a7a7a; border-bottom: none;"
+        " border-top-left-radius: 8px; border-top-right-radius: 8px; }"
+        " QTabBar::tab:selected { background: #A6CAF0; }"));
+    connectGuarded(tabs, &QTabWidget::currentChanged, this, [this] { MasaOku(); });
+
+    // Moving the mouse over the first hall or the side bar counts as activity.
+    ui->TabSheet1->setMouseTracking(true);
+    ui->TabSheet1->installEventFilter(this);
+    ui->RzGroup1->setMouseTracking(true);
+    ui->RzGroup1->installEventFilter(this);
+    for (QWidget* w : ui->RzGroup1->findChildren<QWidget*>()) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    layout()->setMenuBar(MainMenu1);
+    buildMenus();
+    buildTableMenu();
+    wireSideBar();
+
+    ui->RzVersionStatus1->setText(QCoreApplication::applicationVersion().isEmpty()
+                                      ? QStringLiteral("1.0.0.0")
+                                      : QCoreApplication::applicationVersion());
+    clock_.setInterval(1000);
+    connect(&clock_, &QTimer::timeout, this, &TMenu1::updateClock);
+    clock_.start();
+    updateClock();
+
     Timer1.setInterval(3000);
+    connect(&Timer1, &platform::Ticker::tick, this, &TMenu1::Timer1Timer);
+    Timer1.start();
 }
 
 TMenu1::~TMenu1()
 {
+    releaseButtons();
     delete ui;
+}
+
+void TMenu1::buildMenus()
+{
+    auto item = [this](QMenu* menu, const QString& caption, const char* name, auto handler) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connectGuarded(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto noAction = [] {};
+    auto menu = [this](QMenu* parentMenu, const QString& caption, const char* name) {
+        QMenu* m = parentMenu ? parentMenu->addMenu(caption) : MainMenu1->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    Islemler1 = menu(nullptr, QStringLiteral("İşlemler"), "Islemler1");
+    Adisyon1 = item(Islemler1, QStringLiteral("&Adisyon"), "Adisyon1", noAction);
+    ar1 = item(Islemler1, QStringLiteral("Çağrı"), "ar1", [this] { openModeless(LogForm1); });
+
+    Rapolar1 = menu(nullptr, QStringLiteral("Rapolar"), "Rapolar1");
+    GnlkRapor1 = item(Rapolar1, QStringLiteral("Günlük Rapor"), "GnlkRapor1",
+                      [this] { openModeless(GunlukSatis1); });
+    GnlkHesaplar1 = item(Rapolar1, QStringLiteral("Günlük Hesaplar"), "GnlkHesaplar1",
+                         [this] { openModeless(GunlukHesap1); });
+
+    Tanimlar1 = menu(nullptr, QStringLiteral("Tanımlar"), "Tanimlar1");
+    GenelTanimlar1 = item(Tanimlar1, QStringLiteral("Genel Parametreler"), "GenelTanimlar1",
+                          [this] { openModeless(GenelTan1); });
+    GarsonTanmlar1 = item(Tanimlar1, QStringLiteral("Garson Tanımları"), "GarsonTanmlar1",
+                          [] { GarsonTan1->showModal(); });
+    MasaTanmlar1 = item(Tanimlar1, QStringLiteral("Masa Tanımları"), "MasaTanmlar1",
+                        [this] { openModeless(MasaTan1); });
+    SalonTanmlar1 = item(Tanimlar1, QStringLiteral("Salon Tanımları"), "SalonTanmlar1",
+                         [this] { openModeless(SalonTan1); });
+    YazcTanmlar1 = item(Tanimlar1, QStringLiteral("Yazıcı Tanımları"), "YazcTanmlar1",
+                        [this] { openModeless(YaziciTanim1); });
+    Tanimlar1->addSeparator();
+    Dizaynlar1 = menu(Tanimlar1, QStringLiteral("Dizaynlar"), "Dizaynlar1");
+    AdisyonFisi1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi1", noAction);
+    MutfakFisi1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFisi1", noAction);
+    Sec1 = item(Dizaynlar1, QStringLiteral("Seç"), "Sec1", noAction);
+    Yazdir1 = menu(Tanimlar1, QStringLiteral("Yazdır"), "Yazdir1");
+    AdisyonFisi2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi2", noAction);
+    MutfakFii2 = item(Yazdir1, QStringLiteral("Mutfak Fişi"), "MutfakFii2", noAction);
+
+    Yardim1 = menu(nullptr, QStringLiteral("Yardım"), "Yardim1");
+    UzakYardm1 = item(Yardim1, QStringLiteral("Uzak Yardım Desteği"), "UzakYardm1",
+                      [] { platform::Launcher::instance().start(QStringLiteral("DmYardim.exe")); });
+    Yardm2 = item(Yardim1, QStringLiteral("Yardım "), "Yardm2",
+                  [] { Dialogs::instance().inform(QStringLiteral("Yardım dosyası bulunamadı")); });
+    Yardim1->addSeparator();
+    Hakknda1 = item(Yardim1, QStringLiteral("Hakkında"), "Hakknda1",
+                    [this] { Dialogs::instance().inform(windowTitle()); });
+
+    k1 = MainMenu1->addAction(QStringLiteral("Çıkış"));
+    k1->setObjectName(QStringLiteral("k1"));
+    connectGuarded(k1, &QAction::triggered, this, [this] { close(); });
+
+    // Any change of the menu's items (a login hiding them) counts as activity.
+    QList<QAction*> all = MainMenu1->actions();
+    for (int i = 0; i < all.size(); ++i) {
+        connect(all[i], &QAction::changed, this, &TMenu1::resetIdle);
+        if (QMenu* m = all[i]->menu())
+            all += m->actions();
+    }
+}
+
+void TMenu1::buildTableMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setStyleSheet(QStringLiteral(
+        "QMenu { font-family: Tahoma; font-size: 14pt; }"
+        " QMenu::item { min-height: 50px; padding: 0 24px; }"
+        " QMenu::item:selected { background: #3478c6; color: white; }"
+        " QMenu::item:disabled { color: gray; }"
+        " QMenu::item:default { font-weight: bold; }"));
+    auto item = [this](const QString& caption, const char* name, auto handler) {
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connectGuarded(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    item(QStringLiteral("Yeni Adisyon"), "YeniAdisyonMenu", [this] { YeniAdisyon(); });
+    QAction* open = item(QStringLiteral("Adisyon Aç"), "AdisyonAcMenu", [] {});
+    open->setEnabled(false);
+    PopupMenu1->setDefaultAction(open);
+    item(QStringLiteral("Masa Rezerve"), "MasaRezerve1", &TMenu1::Rezerve1Click);
+    item(QStringLiteral("Adisyon Sil"), "AdisSil", &TMenu1::Sil1Click);
+    item(QStringLiteral("Adisyon Yazdır"), "AdisYazdir", [] {});
+    item(QStringLiteral("Masa Birleştir"), "MasaBiletir1", &TMenu1::MasaBiletir1Click);
+    item(QStringLiteral("Masa Değiştir"), "MasaAktar1", &TMenu1::MasaAktar1Click);
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    QAction* design = item(QStringLiteral("Tasarım Modu"), "TasarmModu1", &TMenu1::TasarmModu1Click);
+    design->setCheckable(true);
+    design->setEnabled(false);
+}
+
+void TMenu1::wireSideBar()
+{
+    connectGuarded(ui->RzGroup1Siparis, &QPushButton::clicked, this, [this] { SiparisGir(); });
+    connectGuarded(ui->RzGroup1Yenile, &QPushButton::clicked, this, [this] { MasaOku(); });
+    connectGuarded(ui->RzGroup1GunlukRapor, &QPushButton::clicked, this,
+                   [this] { openModeless(GunlukSatis1); });
+    connectGuarded(ui->RzGroup1GunlukHesap, &QPushButton::clicked, this,
+                   [this] { openModeless(GunlukHesap1); });
+    connectGuarded(ui->RzGroup1Cikis, &QPushButton::clicked, this, [this] { close(); });
 }
 
 QAction* TMenu1::popupItem(int position) const
@@ -23,7 +249,429 @@ QAction* TMenu1::popupItem(int position) const
     return position >= 0 && position < items.size() ? items[position] : nullptr;
 }
 
-void TMenu1::MasaOku() {}
-void TMenu1::Timer1Timer() {}
-void TMenu1::onShow() {}
-void TMenu1::onClose(platform::CloseAction&) {}
+void TMenu1::openModeless(platform::Form* form)
+{
+    form->show();
+    form->activateWindow();
+}
+
+QString TMenu1::buildConnectionText(const QString& authentication, const QString& server,
+                                    const QString& user, const QString& password,
+                                    const QString& firm)
+{
+    QString s = authentication == kDefaultAuth
+        ? QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Connect Timeout=10;")
+        : QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
+                         "Connect Timeout=10;");
+    s += QStringLiteral("Initial Catalog=DM_") + firm + QStringLiteral(";Data Source=") + server
+        + QStringLiteral(";User ID=") + user + QStringLiteral(";Password=") + password
+        + QStringLiteral("; ");
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TMenu1::onShow()
+{
+    if (startedUp_)
+        return;
+    startedUp_ = true;
+    // After the window has appeared, so that it is on screen behind the login.
+    QMetaObject::invokeMethod(this, [this] { platform::guarded([this] { startUp(); }); },
+                              Qt::QueuedConnection);
+}
+
+void TMenu1::startUp()
+{
+    const platform::ProfileFile server(QStringLiteral(".\\Dunmar.INI"));
+    const QString section = QStringLiteral("MSSQL");
+    const QString auth = server.readString(section, QStringLiteral("Yetkilendirme"), kDefaultAuth);
+    server_ = server.readString(section, QStringLiteral("Sunucu"), QStringLiteral(".\\SQLEXPRESS"));
+    const QString user = server.readString(section, QStringLiteral("Kullanici"), QStringLiteral("sa"));
+    const QString password = server.readString(section, QStringLiteral("Parola"), QStringLiteral("vqz"));
+    firm_ = server.readString(section, QStringLiteral("Firma"), QStringLiteral("ADMIN"));
+
+    const platform::ProfileFile settings(QStringLiteral(".\\Kelvora.INI"));
+    idleLimit_ = 20 * settings.readInteger(QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), 0);
+    startupPrintFlag_ = settings.readBool(QStringLiteral("Tanimlar"), QStringLiteral("Yazdir"), true);
+
+    connectionText_ = buildConnectionText(auth, server_, user, password, firm_);
+    try {
+        loadFromDatabase();
+    } catch (...) {
+        // Shown once; the timer retries quietly and reports only a different failure.
+        lastTickError_ = platform::currentExceptionMessage();
+        platform::reportError(lastTickError_);
+    }
+
+    Login1->showModal();
+    if (QAction* del = popupItem(3))
+        deleteRightSnapshot_ = del->isEnabled();
+}
+
+void TMenu1::loadFromDatabase()
+{
+    ADOConnection1.close();
+    ADOConnection1.open(connectionText_);
+    setPane(ui->RzStatusPane2, server_);
+    setPane(ui->RzStatusPane4, firm_);
+
+    GarsonTan1->qGarson1.setSql(QStringLiteral("Select * From Plasiyerler Order By Id"));
+    GarsonTan1->qGarson1.open();
+    SalonTan1->qSalonTanim1.setSql(QStringLiteral("SELECT * FROM SalonTan"));
+    SalonTan1->qSalonTanim1.open();
+    MasaTan1->qMasaTanim1.setSql(QStringLiteral("SELECT * FROM MasaTanim "));
+    MasaTan1->qMasaTanim1.open();
+
+    // The order of the groups fixes the bits of the printers' group masks.
+    auto& picks = YaziciTanim1->cxGrid1DBTableView1GrupAdi;
+    picks.beginUpdate();
+    picks.clear();
+    try {
+        ADOQuery1.setSql(QStringLiteral("SELECT * From Gruplar Order By Id"));
+        ADOQuery1.open();
+        for (ADOQuery1.first(); !ADOQuery1.eof(); ADOQuery1.next())
+            picks.add(ADOQuery1.fieldByName(QStringLiteral("Grup")).asString(), QString());
+    } catch (...) {
+        picks.endUpdate();
+        throw;
+    }
+    picks.endUpdate();
+
+    YaziciTanim1->qYaziciTanim1.setSql(QStringLiteral("SELECT * FROM YaziciTanim Order By Id"));
+    YaziciTanim1->qYaziciTanim1.open();
+    qBankKart1.setSql(QStringLiteral("Select * From Banka Where Pos=1 Order By Id"));
+    qBankKart1.open();
+
+    loadHallTabs();
+    loaded_ = true;
+
+    {
+        const QSignalBlocker quiet(ui->RzPageControl1);
+        ui->RzPageControl1->setCurrentIndex(0);
+    }
+    MasaOku();
+
+    // Showing and closing the order window runs its clean-up of abandoned documents.
+    SiparisForm1->show();
+    SiparisForm1->close();
+}
+
+void TMenu1::loadHallTabs()
+{
+    qSalonlar.setSql(QStringLiteral("Select * From SalonTan Order By Id"));
+    qSalonlar.open();
+    auto* tabs = ui->RzPageControl1;
+    const QSignalBlocker quiet(tabs);
+    hallNames_.clear();
+    // Fifteen sheets: halls after the fifteenth get none.
+    for (qSalonlar.first(); !qSalonlar.eof() && hallNames_.size() < MaxHalls; qSalonlar.next()) {
+        const QString name = qSalonlar.fieldByName(QStringLiteral("SalonAdi")).asString();
+        const int i = hallNames_.size();
+        tabs->setTabVisible(i, true);
+        tabs->setTabText(i, displayCaption(name));
+        hallNames_ << name;
+    }
+    for (int i = qMax<int>(1, hallNames_.size()); i < tabs->count(); ++i)
+        tabs->setTabVisible(i, false);
+    if (hallNames_.isEmpty())
+        tabs->setTabText(0, QStringLiteral("Salonlar"));
+}
+
+QString TMenu1::activeHall() const
+{
+    const int i = ui->RzPageControl1->currentIndex();
+    if (i >= 0 && i < hallNames_.size())
+        return hallNames_[i];
+    return ui->RzPageControl1->tabText(i).replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Floor plan
+
+void TMenu1::releaseButtons()
+{
+    for (const QPointer<kelvora::TableButton>& b : std::as_const(buttons_)) {
+        if (!b)
+            continue;
+        if (b == busyButton_) {
+            // Its own handler is still running.
+            b->hide();
+            b->deleteLater();
+        } else {
+            delete b.data();
+        }
+    }
+    buttons_.clear();
+}
+
+kelvora::TableButton* TMenu1::tableButton(const QString& table) const
+{
+    for (const auto& b : buttons_)
+        if (b && b->caption() == table)
+            return b;
+    return nullptr;
+}
+
+void TMenu1::MasaOku()
+{
+    const QString hall = activeHall();
+    qMasalar.setSql(QStringLiteral("Select * From MasaTanim Where Salon=:pSalon Order By Id"));
+    qMasalar.setParam(QStringLiteral("pSalon"), hall);
+    qMasalar.open();
+
+    QWidget* sheet = ui->RzPageControl1->currentWidget();
+    // One repaint for the whole hall instead of one per button.
+    sheet->setUpdatesEnabled(false);
+    const auto repaint = qScopeGuard([sheet] { sheet->setUpdatesEnabled(true); });
+    releaseButtons();
+    signatureValid_ = false;
+    if (!Timer1.enabled())
+        Timer1.start();
+
+    const int iMasa = qMasalar.fieldIndex(QStringLiteral("Masa"));
+    const int iDurum = qMasalar.fieldIndex(QStringLiteral("Durum"));
+    const int iX = qMasalar.fieldIndex(QStringLiteral("Poz_X"));
+    const int iY = qMasalar.fieldIndex(QStringLiteral("Poz_Y"));
+    const int iResim = qMasalar.fieldIndex(QStringLiteral("MasaResmi"));
+    QHash<QString, QPixmap> pictures;
+    buttons_.reserve(qMin(qMasalar.recordCount(), MaxTables));
+    for (int row = 0; row < qMasalar.recordCount() && row < MaxTables; ++row) {
+        const QString picture = qMasalar.value(row, iResim).toString().trimmed();
+        const QString path = QStringLiteral("Images\\")
+            + (picture.isEmpty() ? QStringLiteral("Default.bmp") : picture);
+        auto found = pictures.constFind(path);
+        if (found == pictures.constEnd()) {
+            QPixmap pm;
+            if (!pm.load(platform::PathResolver::resolve(path)))
+                throw platform::FileError(QStringLiteral("%1 dosyası açılamıyor").arg(path));
+            found = pictures.insert(path, pm);
+        }
+        auto* b = new kelvora::TableButton(platform::Field::toText(qMasalar.value(row, iMasa)),
+                                           platform::Field::toText(qMasalar.value(row, iDurum)),
+                                           *found, sheet);
+        b->move(int(platform::Field::toInteger(qMasalar.value(row, iX))),
+                int(platform::Field::toInteger(qMasalar.value(row, iY))));
+        connectGuarded(b, &kelvora::TableButton::mouseDown, this,
+                       [this, b](Qt::MouseButton m, Qt::KeyboardModifiers k) { MenuAc(b, m, k); });
+        connectGuarded(b, &QAbstractButton::clicked, this, [this, b] { AdisyonBak(b); });
+        b->show();
+        buttons_ << b;
+    }
+
+    signature_ = data::hallSignature(ADOConnection1, hall);
+    signatureValid_ = true;
+}
+
+void TMenu1::MenuAc(kelvora::TableButton* button, Qt::MouseButton mouse, Qt::KeyboardModifiers)
+{
+    selectedTableName_ = button->caption();
+    selectedTableState_ = button->state();
+    const qint64 state = platform::parse::toInt(selectedTableState_);
+    const bool open = state > 0;
+    popupItem(0)->setEnabled(!open);
+    popupItem(1)->setEnabled(open);
+    popupItem(2)->setEnabled(!open);
+    popupItem(3)->setEnabled(open ? startupPrintFlag_ && deleteRightSnapshot_ : deleteRightSnapshot_);
+    for (int i : {4, 5, 6})
+        popupItem(i)->setEnabled(open);
+    if (mouse == Qt::RightButton)
+        PopupMenu1->popup(QCursor::pos());
+}
+
+void TMenu1::AdisyonBak(kelvora::TableButton* button)
+{
+    busyButton_ = button;
+    const auto done = qScopeGuard([this] { busyButton_ = nullptr; });
+    selectedTableName_ = button->caption();
+    selectedTableState_ = button->state();
+    const QString state = selectedTableState_;
+    if (Pointer::instance().current() == Pointer::Default) {
+        const qint64 s = platform::parse::toInt(state);
+        if (s > 0)
+            PopupMenu1->popup(QCursor::pos());
+        else if (s == 0)
+            YeniAdisyon();
+        if (state == QLatin1String("-1"))
+            Dialogs::instance().inform(QStringLiteral("Rezerve"));
+    }
+    if (Pointer::instance().current() == Pointer::Drag)
+        finishPending(state);
+}
+
+void TMenu1::finishPending(const QString& chosen)
+{
+    const qint64 bill = platform::parse::toInt(sourceBill_);
+    if (chosen == QLatin1String("0")) {
+        if (!data::moveBill(ADOConnection1, bill, selectedTableName_)) {
+            // Taken meanwhile by another terminal: the bill still waits for a table.
+            MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Seçilen masa boş değil!"));
+            return;
+        }
+    } else {
+        const qint64 target = platform::parse::toInt(chosen);
+        switch (data::mergeBills(ADOConnection1, bill, target)) {
+        case data::MergeResult::Merged:
+            break;
+        case data::MergeResult::SameBill:
+            Dialogs::instance().inform(QStringLiteral("Adisyon kendi masasıyla birleştirilemez!"));
+            return;
+        case data::MergeResult::TargetNotOpen:
+            Dialogs::instance().inform(target == -1
+                    ? QStringLiteral("Rezerve masayla birleştirilemez!")
+                    : QStringLiteral("Seçilen masada açık adisyon yok!"));
+            return;
+        case data::MergeResult::SourceMissing:
+            endPending();
+            MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Taşınan adisyon bulunamadı!"));
+            return;
+        }
+    }
+    endPending();
+    MasaOku();
+}
+
+void TMenu1::startPending(bool merge)
+{
+    sourceBill_ = selectedTableState_;
+    if (!merge && (sourceBill_ == QLatin1String("0") || sourceBill_ == QLatin1String("-1"))) {
+        sourceBill_ = QStringLiteral("0");
+        return;
+    }
+    try {
+        const qint64 bill = platform::parse::toInt(sourceBill_);
+        sourceTable_ = data::releaseBill(ADOConnection1, bill);
+    } catch (...) {
+        sourceBill_ = QStringLiteral("0");
+        sourceTable_ = 0;
+        throw;
+    }
+    Pointer::instance().set(Pointer::Drag);
+    Dialogs::instance().inform(merge ? QStringLiteral("Birleştirilecek masayı seçin!")
+                                     : QStringLiteral("Boş bir masa seçin!"));
+}
+
+void TMenu1::endPending()
+{
+    sourceBill_ = QStringLiteral("0");
+    sourceTable_ = 0;
+    Pointer::instance().set(Pointer::Default);
+}
+
+void TMenu1::MasaAktar1Click() { startPending(false); }
+void TMenu1::MasaBiletir1Click() { startPending(true); }
+
+void TMenu1::Rezerve1Click()
+{
+    const QString hall = activeHall();
+    const bool reserved
+        = data::tableStateText(ADOConnection1, selectedTableName_, hall) == QLatin1String("-1");
+    if (reserved) {
+        if (Dialogs::instance().confirm(QStringLiteral("Masa Rezervasyonu iptal edilecek?")))
+            data::setReserved(ADOConnection1, selectedTableName_, hall, false);
+    } else if (Dialogs::instance().confirm(QStringLiteral("Masa Rezerve edilecek?"))) {
+        data::setReserved(ADOConnection1, selectedTableName_, hall, true);
+    }
+    MasaOku();
+}
+
+void TMenu1::Sil1Click()
+{
+    if (Dialogs::instance().confirm(QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"))) {
+        const qint64 bill = platform::parse::toInt(selectedTableState_);
+        if (!data::deleteTableBill(ADOConnection1, bill, selectedTableName_)) {
+            MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Masanın durumu değişti, silinmedi!"));
+            return;
+        }
+    }
+    MasaOku();
+}
+
+void TMenu1::TasarmModu1Click()
+{
+    QAction* a = popupItem(8);
+    a->setChecked(!a->isChecked());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timer
+
+void TMenu1::setPane(QLabel* pane, const QString& text)
+{
+    if (pane->text() != text)
+        pane->setText(text);
+}
+
+void TMenu1::updateClock()
+{
+    setPane(ui->RzClockStatus1, platform::Formatter::dateTime(platform::Clock::instance().now()));
+}
+
+void TMenu1::Timer1Timer()
+{
+    const QPoint at = Pointer::instance().pos();
+    const int sum = at.x() + at.y();
+    if (sum == lastCursorSum_) {
+        setPane(ui->RzStatusPane8, QStringLiteral("-"));
+    } else {
+        setPane(ui->RzStatusPane8, QStringLiteral("+"));
+        idleCounter_ = -2;
+    }
+    ++idleCounter_;
+    setPane(ui->RzStatusPane9, QString::number(idleCounter_));
+
+    if (idleCounter_ == idleLimit_ && !Login1->showing()
+        && ui->RzStatusPane8->text() == QLatin1String("-")) {
+        Login1->showModal();
+    } else if (idleLimit_ == 0) {
+        idleCounter_ = -2;
+    }
+
+    try {
+        if (startedUp_) {
+            if (!loaded_)
+                loadFromDatabase();
+            const data::TableCounts counts = data::countTables(ADOConnection1);
+            setPane(ui->RzStatusPane5, QStringLiteral("Açık Masa: (%1)").arg(counts.open));
+            setPane(ui->RzStatusPane7, QStringLiteral("Boş Masa: (%1)").arg(counts.free));
+            if (!signatureValid_ || data::hallSignature(ADOConnection1, activeHall()) != signature_)
+                MasaOku();
+            if (GenelTan1->ui->cxCheckBox1->isChecked())
+                kelvora::runSpoolerPass();
+        }
+        lastTickError_.clear();
+    } catch (...) {
+        // The same failure tick after tick (no server, a missing picture) is shown once.
+        const QString message = platform::currentExceptionMessage();
+        if (message != lastTickError_) {
+            lastTickError_ = message;
+            platform::reportError(message);
+        }
+        return;
+    }
+    lastCursorSum_ = sum;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TMenu1::onClose(platform::CloseAction& action)
+{
+    if (Dialogs::instance().ask(QStringLiteral("Dikkat"),
+            QStringLiteral("Çıkmak istediğinize emin misiniz?"), DlgIcon::Information,
+            DlgButtons::YesNo)
+        == DlgAnswer::Yes)
+        QCoreApplication::exit(0);
+    else
+        action = platform::CloseAction::None;
+}
+
+bool TMenu1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove)
+        resetIdle();
+    return platform::Form::eventFilter(watched, event);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The floor-plan main window: start-up, hall tabs, table buttons and the table menu, the
 // three-second timer with the idle lock, and the openers of the other windows.
+#include "kelvora/data/TableState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Form.h"
@@ -8,11 +9,19 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 class QMenu;
+class QMenuBar;
 class QAction;
 class QAbstractButton;
+class QLabel;
+
+namespace kelvora {
+class TableButton;
+}
 
 namespace Ui {
 class TMenu1;
@@ -44,6 +53,34 @@ public:
     platform::Query qBankKart1{ADOConnection1};
 
     platform::Ticker Timer1;
+
+    // The main menu and its items.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Islemler1 = nullptr;
+    QAction* Adisyon1 = nullptr;
+    QAction* ar1 = nullptr;
+    QMenu* Rapolar1 = nullptr;
+    QAction* GnlkRapor1 = nullptr;
+    QAction* GnlkHesaplar1 = nullptr;
+    QMenu* Tanimlar1 = nullptr;
+    QAction* GenelTanimlar1 = nullptr;
+    QAction* GarsonTanmlar1 = nullptr;
+    QAction* MasaTanmlar1 = nullptr;
+    QAction* SalonTanmlar1 = nullptr;
+    QAction* YazcTanmlar1 = nullptr;
+    QMenu* Dizaynlar1 = nullptr;
+    QAction* AdisyonFisi1 = nullptr;
+    QAction* MutfakFisi1 = nullptr;
+    QAction* Sec1 = nullptr;
+    QMenu* Yazdir1 = nullptr;
+    QAction* AdisyonFisi2 = nullptr;
+    QAction* MutfakFii2 = nullptr;
+    QMenu* Yardim1 = nullptr;
+    QAction* UzakYardm1 = nullptr;
+    QAction* Yardm2 = nullptr;
+    QAction* Hakknda1 = nullptr;
+    QAction* k1 = nullptr;
+
     // The table menu; its items are addressed by position (0..8).
     QMenu* PopupMenu1 = nullptr;
     QAction* popupItem(int position) const;
@@ -54,6 +91,13 @@ public:
     void SiparisGir();
     void Timer1Timer();
 
+    // Table menu items of this window.
+    void Rezerve1Click();
+    void Sil1Click();
+    void MasaAktar1Click();
+    void MasaBiletir1Click();
+    void TasarmModu1Click();
+
     // The table button pressed or clicked last.
     const QString& selectedTableName() const { return selectedTableName_; }
     const QString& selectedTableState() const { return selectedTableState_; }
@@ -62,14 +106,74 @@ public:
     bool startupPrintFlag() const { return startupPrintFlag_; }
     bool deleteRightSnapshot() const { return deleteRightSnapshot_; }
 
+    // The hall on screen, as stored (the tab shows "&" escaped).
+    QString activeHall() const;
+    QStringList hallNames() const { return hallNames_; }
+    // The buttons of the last build, in row order.
+    const QVector<QPointer<kelvora::TableButton>>& tableButtons() const { return buttons_; }
+    kelvora::TableButton* tableButton(const QString& table) const;
+
+    // A pending move or merge: the bill on its way ("0" when none).
+    const QString& sourceBill() const { return sourceBill_; }
+    qint64 sourceTable() const { return sourceTable_; }
+
+    int idleCounter() const { return idleCounter_; }
+    int idleLimit() const { return idleLimit_; }
+    // Resets the idle counter (mouse over the first hall or the side bar, a menu change).
+    void resetIdle() { idleCounter_ = 0; }
+
+    // The connection text built at start-up.
+    const QString& connectionText() const { return connectionText_; }
+    // Builds the connection text from the server settings.
+    static QString buildConnectionText(const QString& authentication, const QString& server,
+                                       const QString& user, const QString& password,
+                                       const QString& firm);
+
 protected:
     void onShow() override;
     void onClose(platform::CloseAction& action) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildTableMenu();
+    void wireSideBar();
+    void startUp();
+    void loadFromDatabase();
+    void loadHallTabs();
+    void releaseButtons();
+    void MenuAc(kelvora::TableButton* button, Qt::MouseButton mouse, Qt::KeyboardModifiers mods);
+    void AdisyonBak(kelvora::TableButton* button);
+    void finishPending(const QString& chosenState);
+    void startPending(bool merge);
+    void endPending();
+    void setPane(QLabel* pane, const QString& text);
+    void updateClock();
+    void openModeless(platform::Form* form);
+
     QString selectedTableName_;
     QString selectedTableState_;
     bool startupPrintFlag_ = true;
     bool deleteRightSnapshot_ = false;
     bool startedUp_ = false;
+    bool loaded_ = false; // connection, lists and hall tabs are in place
+
+    QString server_;
+    QString firm_;
+    QString connectionText_;
+    QStringList hallNames_;
+
+    QVector<QPointer<kelvora::TableButton>> buttons_;
+    kelvora::TableButton* busyButton_ = nullptr; // the button whose handler runs now
+    bool signatureValid_ = false;
+    kelvora::data::HallSignature signature_;
+
+    QString sourceBill_ = QStringLiteral("0");
+    qint64 sourceTable_ = 0;
+
+    int idleCounter_ = -2;
+    int idleLimit_ = 20;
+    int lastCursorSum_ = 0;
+    QString lastTickError_;
+    QTimer clock_;
 };

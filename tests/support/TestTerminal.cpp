@@ -35,6 +35,8 @@ void TestTerminal::createForms()
         return;
     kelvora::initialiseApplication();
     kelvora::createForms();
+    // Tests fire the main timer themselves.
+    Menu1->Timer1.setInterval(24 * 3600 * 1000);
     created_ = true;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// Codes stored in the documents and table rows, shared by every window that reads or writes them.
+#include <QString>
+
+namespace kelvora::records {
+
+// Stokisl.Islem_Turu
+inline const QString KindOpen = QStringLiteral("Adisyon");
+inline const QString KindRetail = QStringLiteral("Perakende");
+inline const QString KindReturn = QStringLiteral("İade");
+inline const QString KindExchange = QStringLiteral("Değişim");
+
+// Stokisl.Tipi
+inline const QString TypeTableBill = QStringLiteral("Acik");
+inline const QString TypeOrder = QStringLiteral("Açık");
+inline const QString TypeCash = QStringLiteral("P");
+inline const QString TypeCard = QStringLiteral("PP");
+inline const QString TypeAccount = QStringLiteral("PC");
+inline const QString TypeDiscard = QStringLiteral("-1");
+
+// StokKal
+inline const QString LineIssue = QStringLiteral("Çıkış");
+inline const QString HourlyUnit = QStringLiteral("SAAT");
+
+// MasaTanim.Durum: 0 free, -1 reserved, above 0 the number of the table's open bill.
+constexpr int TableFree = 0;
+constexpr int TableReserved = -1;
+
+// Yazici.Yazici: how a document was queued for the kitchen.
+constexpr int QueuedFromOrderPrint = 1;
+constexpr int QueuedFromMainMenu = 0;
+
+// VAT part of an amount that includes VAT.
+inline double vatPart(double amount, double rate) { return amount * rate / (100.0 + rate); }
+
+} // namespace kelvora::records

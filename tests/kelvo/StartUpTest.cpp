@@ -1,0 +1,230 @@
+// Start-up: settings and connection text, hall tabs, the lookup lists, a failed connection,
+// the openers and the exit question.
+#include "KelvoFixture.h"
+
+#include "kelvora/backoffice/GarsonTan.h"
+#include "kelvora/backoffice/MasaTan.h"
+#include "kelvora/backoffice/SalonTan.h"
+#include "kelvora/backoffice/YaziciTanim.h"
+#include "kelvora/front/LogerUnit1.h"
+#include "kelvora/backoffice/GenelTan.h"
+#include "kelvora/backoffice/GunlukHesap.h"
+#include "kelvora/backoffice/GunlukRap.h"
+#include "platform/ui/AppError.h"
+#include <QPushButton>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace kelvotest;
+
+namespace {
+QTabWidget* tabs() { return Menu1->findChild<QTabWidget*>(QStringLiteral("RzPageControl1")); }
+QPushButton* sideBar(const char* name) { return Menu1->findChild<QPushButton*>(QString::fromLatin1(name)); }
+} // namespace
+
+TEST(KelvoStartUp, WithoutSettingsFilesConnectsWithTheDefaults)
+{
+    // The defaults name the local server and firm ADMIN: the embedded DM_ADMIN.db.
+    Terminal t(kRestaurant, QStringLiteral("ADMIN"));
+    QFile::remove(t.term.dir() + QStringLiteral("/Dunmar.INI"));
+    QFile::remove(t.term.dir() + QStringLiteral("/Kelvora.INI"));
+    t.startUp();
+
+    EXPECT_EQ(Menu1->connectionText(),
+        QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Connect Timeout=10;"
+                       "Initial Catalog=DM_ADMIN;Data Source=.\\SQLEXPRESS;User ID=sa;Password=vqz; "));
+    EXPECT_TRUE(Menu1->ADOConnection1.isOpen());
+    EXPECT_EQ(t.pane("RzStatusPane2"), QStringLiteral(".\\SQLEXPRESS"));
+    EXPECT_EQ(t.pane("RzStatusPane4"), QStringLiteral("ADMIN"));
+    EXPECT_EQ(Menu1->idleLimit(), 0);
+    EXPECT_TRUE(Menu1->startupPrintFlag());
+    EXPECT_EQ(t.logins, 1);
+    // Nothing disabled the delete item at the login.
+    EXPECT_TRUE(Menu1->deleteRightSnapshot());
+    EXPECT_EQ(t.hint(QStringLiteral("M3")), QStringLiteral("7"));
+}
+
+TEST(KelvoStartUp, ConnectionTextByAuthentication)
+{
+    struct Case {
+        QString auth;
+        QString head;
+    } cases[] = {
+        {QStringLiteral("SQL Server Yetkilendirmesi"),
+         QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Connect Timeout=10;")},
+        {QStringLiteral("Windows Yetkilendirmesi"),
+         QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Connect Timeout=10;")},
+        {QString(), QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Connect Timeout=10;")},
+        {QStringLiteral("sql server yetkilendirmesi"),
+         QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Connect Timeout=10;")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMenu1::buildConnectionText(c.auth, QStringLiteral("srv\\X"), QStringLiteral("u"),
+                                              QStringLiteral("p"), QStringLiteral("01")),
+                  c.head + QStringLiteral("Initial Catalog=DM_01;Data Source=srv\\X;User ID=u;Password=p; "))
+            << c.auth.toStdString();
+}
+
+TEST(KelvoStartUp, SettingsReadFromTheFiles)
+{
+    Terminal t;
+    t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), QStringLiteral("5"));
+    t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("Yazdir"), QStringLiteral("0"));
+    t.startUp();
+    EXPECT_EQ(Menu1->idleLimit(), 100);
+    EXPECT_FALSE(Menu1->startupPrintFlag());
+    EXPECT_EQ(t.pane("RzStatusPane2"), QStringLiteral("."));
+    EXPECT_EQ(t.pane("RzStatusPane4"), QStringLiteral("TEST"));
+}
+
+TEST(KelvoStartUp, OneTabPerHallInIdOrder)
+{
+    auto halls = [](int n) {
+        QString sql;
+        for (int i = n; i >= 1; --i) // inserted backwards: the tabs follow Id, not insertion
+            sql += QStringLiteral("INSERT INTO SalonTan (Id, SalonAdi) VALUES (%1, 'Salon %1');\n").arg(i);
+        return sql;
+    };
+    struct Case {
+        int halls;
+        QStringList tabs;
+    } cases[] = {
+        {0, {QStringLiteral("Salonlar")}},
+        {3, {QStringLiteral("Salon 1"), QStringLiteral("Salon 2"), QStringLiteral("Salon 3")}},
+        {15, {}},
+        {17, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.halls);
+        Terminal t(halls(c.halls));
+        t.startUp();
+        QStringList expected = c.tabs;
+        if (expected.isEmpty())
+            for (int i = 1; i <= 15; ++i)
+                expected << QStringLiteral("Salon %1").arg(i);
+        QStringList shown;
+        auto* tabs = ::tabs();
+        ASSERT_EQ(tabs->count(), 15);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i))
+                shown << tabs->tabText(i);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_EQ(t.logins, 1);
+    }
+}
+
+TEST(KelvoStartUp, LookupListsAreOpen)
+{
+    Terminal t(kRestaurant + QStringLiteral(R"(
+INSERT INTO Gruplar (Id, Grup) VALUES (2, 'Tatlılar'), (1, 'Çorbalar');
+INSERT INTO Plasiyerler (Id, Kod, Satici, Parola) VALUES (1, '1', 'Ahmet', '1111');
+INSERT INTO Banka (Id, Banka, Pos) VALUES (1, 'Kart Bankası', 1), (2, 'Mevduat', 0);
+INSERT INTO YaziciTanim (Id, YaziciAdi, GrupAdi) VALUES (1, 'Mutfak', '1');
+)"));
+    t.startUp();
+    const auto& picks = YaziciTanim1->cxGrid1DBTableView1GrupAdi.items;
+    ASSERT_EQ(picks.size(), 2);
+    EXPECT_EQ(picks[0].description, QStringLiteral("Çorbalar"));
+    EXPECT_EQ(picks[1].description, QStringLiteral("Tatlılar"));
+    EXPECT_TRUE(picks[0].shortDescription.isEmpty());
+    EXPECT_EQ(GarsonTan1->qGarson1.recordCount(), 1);
+    EXPECT_EQ(SalonTan1->qSalonTanim1.recordCount(), 2);
+    EXPECT_EQ(MasaTan1->qMasaTanim1.recordCount(), 5);
+    EXPECT_EQ(YaziciTanim1->qYaziciTanim1.recordCount(), 1);
+    ASSERT_EQ(Menu1->qBankKart1.recordCount(), 1);
+    EXPECT_EQ(Menu1->qBankKart1.fieldByName(QStringLiteral("Banka")).asString(), QStringLiteral("Kart Bankası"));
+}
+
+TEST(KelvoStartUp, FailedConnectionIsShownOnceThenRetriedQuietly)
+{
+    Terminal t;
+    t.term.setIni(QStringLiteral("Dunmar.INI"), QStringLiteral("MSSQL"), QStringLiteral("Firma"), QStringLiteral("SONRA"));
+    QString message;
+    try {
+        platform::Database probe(TMenu1::buildConnectionText(QStringLiteral("SQL Server Yetkilendirmesi"),
+            QStringLiteral("."), QStringLiteral("sa"), QStringLiteral("vqz"), QStringLiteral("SONRA")));
+    } catch (const platform::AppError& e) {
+        message = e.message();
+    }
+    ASSERT_FALSE(message.isEmpty());
+    t.dialogs.expectError(message);
+    t.startUp();
+    EXPECT_EQ(t.logins, 1);
+    EXPECT_TRUE(Menu1->tableButtons().isEmpty());
+    for (int i = 0; i < 3; ++i)
+        t.tick(); // no further message
+    t.dialogs.verify();
+
+    // The database appears: the next tick connects and draws the hall.
+    test::scalar(t.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(QFile::copy(t.term.dir() + QStringLiteral("/DM_TEST.db"), t.term.dir() + QStringLiteral("/DM_SONRA.db")));
+    t.tick();
+    EXPECT_TRUE(Menu1->ADOConnection1.isOpen());
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Salon"));
+    EXPECT_EQ(Menu1->tableButtons().size(), 4);
+    EXPECT_EQ(t.pane("RzStatusPane5"), QStringLiteral("Açık Masa: (2)"));
+    EXPECT_EQ(t.logins, 1);
+}
+
+TEST(KelvoStartUp, Openers)
+{
+    Terminal t;
+    t.startUp();
+    struct Case {
+        QAction* item;
+        platform::Form* form;
+    } cases[] = {
+        {Menu1->ar1, LogForm1},
+        {Menu1->GnlkRapor1, GunlukSatis1},
+        {Menu1->GnlkHesaplar1, GunlukHesap1},
+        {Menu1->GenelTanimlar1, GenelTan1},
+        {Menu1->MasaTanmlar1, MasaTan1},
+        {Menu1->SalonTanmlar1, SalonTan1},
+        {Menu1->YazcTanmlar1, YaziciTanim1},
+    };
+    for (const Case& c : cases) {
+        c.item->trigger();
+        EXPECT_TRUE(c.form->isVisible()) << c.item->text().toStdString();
+        c.form->hide();
+    }
+    QTest::mouseClick(sideBar("RzGroup1GunlukRapor"), Qt::LeftButton);
+    EXPECT_TRUE(GunlukSatis1->isVisible());
+    QTest::mouseClick(sideBar("RzGroup1GunlukHesap"), Qt::LeftButton);
+    EXPECT_TRUE(GunlukHesap1->isVisible());
+
+    auto waiters = testsupport::onModal<TGarsonTan1>([](TGarsonTan1& f) { f.setModalResult(platform::ModalResult::Ok); });
+    Menu1->GarsonTanmlar1->trigger();
+    EXPECT_EQ(waiters.runs(), 1);
+
+    test::FakeLauncher launcher;
+    Menu1->UzakYardm1->trigger();
+    ASSERT_EQ(launcher.calls().size(), 1);
+    EXPECT_EQ(launcher.calls()[0].program, QStringLiteral("DmYardim.exe"));
+
+    t.dialogs.expectInform(QStringLiteral("Yardım dosyası bulunamadı"));
+    Menu1->Yardm2->trigger();
+    t.dialogs.expectInform(QStringLiteral("Kelvora  - Tarvik Yazılım"));
+    Menu1->Hakknda1->trigger();
+    t.dialogs.verify();
+}
+
+TEST(KelvoStartUp, ExitQuestion)
+{
+    Terminal t;
+    t.startUp();
+    t.dialogs.expectAsk(QStringLiteral("Dikkat"), QStringLiteral("Çıkmak istediğinize emin misiniz?"),
+                        DlgAnswer::No, platform::DlgIcon::Information, platform::DlgButtons::YesNo);
+    QTest::mouseClick(sideBar("RzGroup1Cikis"), Qt::LeftButton);
+    EXPECT_TRUE(Menu1->isVisible());
+    t.dialogs.verify();
+
+    t.dialogs.expectAsk(QStringLiteral("Dikkat"), QStringLiteral("Çıkmak istediğinize emin misiniz?"),
+                        DlgAnswer::Yes, platform::DlgIcon::Information, platform::DlgButtons::YesNo);
+    QTimer::singleShot(0, Menu1->k1, &QAction::trigger);
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}

@@ -1,0 +1,182 @@
+// The three-second tick: counts, change detection between terminals, the idle lock.
+#include "KelvoFixture.h"
+
+#include "kelvora/data/TableState.h"
+
+#include <QPointer>
+
+using namespace kelvotest;
+
+TEST(KelvoTimer, CountsOpenAndFreeTablesOfAllHalls)
+{
+    Terminal t;
+    t.startUp();
+    t.tick();
+    // Reserved M2 counts in neither; T1 of the other hall counts.
+    EXPECT_EQ(t.pane("RzStatusPane5"), QStringLiteral("Açık Masa: (2)"));
+    EXPECT_EQ(t.pane("RzStatusPane7"), QStringLiteral("Boş Masa: (2)"));
+}
+
+TEST(KelvoTimer, QuietTickLeavesTheButtons)
+{
+    Terminal t;
+    t.startUp();
+    t.tick();
+    QVector<QPointer<kelvora::TableButton>> before = Menu1->tableButtons();
+    for (int i = 0; i < 5; ++i)
+        t.tick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& b : before)
+        EXPECT_FALSE(b.isNull());
+    EXPECT_EQ(Menu1->tableButtons(), before);
+}
+
+TEST(KelvoTimer, AnotherTerminalsChangeShowsWithinOneTick)
+{
+    using kelvora::data::moveBill;
+    using kelvora::data::releaseBill;
+    struct Case {
+        const char* name;
+        std::function<void(platform::Database&)> change;
+        QStringList hints; // M1..M4 after the tick
+    } cases[] = {
+        {"reserve", [](platform::Database& db) { kelvora::data::setReserved(db, QStringLiteral("M1"), QStringLiteral("Salon"), true); },
+         {QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("7"), QStringLiteral("8")}},
+        {"open a bill",
+         [](platform::Database& db) {
+             db.execScript(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi) VALUES (9, 'Adisyon', 'Acik');"));
+             platform::Query q(db, QStringLiteral("UPDATE MasaTanim SET Durum=:pId Where Masa=:pMasa "));
+             q.setParam(QStringLiteral("pId"), 9);
+             q.setParam(QStringLiteral("pMasa"), QStringLiteral("M1"));
+             q.execSql();
+         },
+         {QStringLiteral("9"), QStringLiteral("-1"), QStringLiteral("7"), QStringLiteral("8")}},
+        // The sum of the states stays the same: only the table changes.
+        {"move a bill",
+         [](platform::Database& db) {
+             releaseBill(db, 7);
+             moveBill(db, 7, QStringLiteral("M1"));
+         },
+         {QStringLiteral("7"), QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("8")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t;
+        t.startUp();
+        t.tick();
+        auto other = t.term.testDb().connect();
+        c.change(*other);
+        t.tick();
+        QStringList hints;
+        for (const char* m : {"M1", "M2", "M3", "M4"})
+            hints << t.hint(QString::fromLatin1(m));
+        EXPECT_EQ(hints, c.hints);
+    }
+}
+
+TEST(KelvoTimer, IdleLock)
+{
+    const QPoint still(100, 100);
+    struct Case {
+        const char* name;
+        int ekranSure; // -1: key missing
+        QList<QPoint> moves; // cursor position of each tick; the last one stays
+        int ticks;
+        QList<int> lockAt; // 1-based ticks on which the login shows
+    } cases[] = {
+        {"missing setting never locks", -1, {still}, 250, {}},
+        {"zero never locks", 0, {still}, 250, {}},
+        {"one minute after the last move", 1, {still}, 40, {22}},
+        {"moves keep it open", 1, {still, {10, 10}, {20, 20}, {30, 30}, {40, 40}, {50, 50}, {60, 60}, {70, 70}, {80, 80}, {90, 90}, {100, 100}}, 40, {32}},
+        {"a move that keeps the sum counts as still", 1, {still, {101, 99}, {102, 98}, {103, 97}}, 25, {22}},
+        {"five minutes", 5, {still}, 110, {102}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t;
+        if (c.ekranSure >= 0)
+            t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), QString::number(c.ekranSure));
+        t.startUp();
+        const int startLogins = t.logins;
+        QList<int> locks;
+        for (int i = 1; i <= c.ticks; ++i) {
+            t.pointer.setPos(c.moves.value(i - 1, c.moves.last()));
+            const int before = t.logins;
+            t.tick();
+            if (t.logins != before)
+                locks << i;
+        }
+        EXPECT_EQ(locks, c.lockAt);
+        EXPECT_EQ(t.logins - startLogins, c.lockAt.size());
+        if (c.ekranSure <= 0)
+            EXPECT_EQ(t.pane("RzStatusPane9"), QStringLiteral("-1"));
+    }
+}
+
+TEST(KelvoTimer, LocksAgainOnlyAfterMovingAndStandingStillAgain)
+{
+    Terminal t;
+    t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), QStringLiteral("1"));
+    t.startUp();
+    const int start = t.logins;
+    for (int i = 0; i < 60; ++i)
+        t.tick();
+    EXPECT_EQ(t.logins - start, 1);
+    EXPECT_EQ(t.pane("RzStatusPane8"), QStringLiteral("-"));
+    t.pointer.setPos({5, 5});
+    t.tick();
+    EXPECT_EQ(t.pane("RzStatusPane8"), QStringLiteral("+"));
+    EXPECT_EQ(t.pane("RzStatusPane9"), QStringLiteral("-1"));
+    for (int i = 0; i < 21; ++i)
+        t.tick();
+    EXPECT_EQ(t.logins - start, 2);
+}
+
+TEST(KelvoTimer, NoLockWhileTheLoginShows)
+{
+    Terminal t;
+    t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), QStringLiteral("1"));
+    t.startUp();
+    const int start = t.logins;
+    Login1->show();
+    for (int i = 0; i < 30; ++i)
+        t.tick();
+    Login1->hide();
+    EXPECT_EQ(t.logins, start);
+}
+
+TEST(KelvoTimer, TicksGoOnInsideTheLock)
+{
+    Terminal t;
+    t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), QStringLiteral("1"));
+    t.startUp();
+    auto other = t.term.testDb().connect();
+    QString seenInside;
+    int nestedLogins = -1;
+    t.onLogin = [&](TLogin1&) {
+        kelvora::data::setReserved(*other, QStringLiteral("M1"), QStringLiteral("Salon"), true);
+        const int before = t.logins;
+        t.tick();
+        t.tick();
+        nestedLogins = t.logins - before;
+        seenInside = t.hint(QStringLiteral("M1"));
+    };
+    for (int i = 0; i < 22; ++i)
+        t.tick();
+    EXPECT_EQ(seenInside, QStringLiteral("-1"));
+    EXPECT_EQ(nestedLogins, 0);
+    EXPECT_EQ(t.pane("RzStatusPane7"), QStringLiteral("Boş Masa: (1)"));
+}
+
+TEST(KelvoTimer, MouseOverTheHallResetsTheIdleCounter)
+{
+    Terminal t;
+    t.startUp();
+    for (int i = 0; i < 5; ++i)
+        t.tick();
+    QWidget* sheet = Menu1->findChild<QWidget*>(QStringLiteral("TabSheet1"));
+    QMouseEvent move(QEvent::MouseMove, QPointF(401, 300), sheet->mapToGlobal(QPointF(401, 300)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &move);
+    EXPECT_EQ(Menu1->idleCounter(), 0);
+}
