@@ -58,7 +58,7 @@ public:
             ++logins;
             if (onLogin)
                 onLogin(f);
-            f.setModalResult(platform::ModalResult::Ok);
+            test::logIn(f);
         }))
     {
         writePicture(term.dir(), QStringLiteral("Default.bmp"));

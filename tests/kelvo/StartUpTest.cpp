@@ -152,17 +152,21 @@ TEST(KelvoStartUp, FailedConnectionIsShownOnceThenRetriedQuietly)
     }
     ASSERT_FALSE(message.isEmpty());
     t.dialogs.expectError(message);
+    // The login comes all the same; ticks go on inside it and retry the connection quietly.
+    bool connectedInside = false;
+    t.onLogin = [&](TLogin1&) {
+        EXPECT_TRUE(Menu1->tableButtons().isEmpty());
+        for (int i = 0; i < 3; ++i)
+            t.tick(); // no further message
+        // The database appears: the next tick connects and draws the hall.
+        test::scalar(t.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        ASSERT_TRUE(QFile::copy(t.term.dir() + QStringLiteral("/DM_TEST.db"), t.term.dir() + QStringLiteral("/DM_SONRA.db")));
+        t.tick();
+        connectedInside = Menu1->ADOConnection1.isOpen();
+    };
     t.startUp();
-    EXPECT_EQ(t.logins, 1);
-    EXPECT_TRUE(Menu1->tableButtons().isEmpty());
-    for (int i = 0; i < 3; ++i)
-        t.tick(); // no further message
     t.dialogs.verify();
-
-    // The database appears: the next tick connects and draws the hall.
-    test::scalar(t.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    ASSERT_TRUE(QFile::copy(t.term.dir() + QStringLiteral("/DM_TEST.db"), t.term.dir() + QStringLiteral("/DM_SONRA.db")));
-    t.tick();
+    EXPECT_TRUE(connectedInside);
     EXPECT_TRUE(Menu1->ADOConnection1.isOpen());
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Salon"));
     EXPECT_EQ(Menu1->tableButtons().size(), 4);

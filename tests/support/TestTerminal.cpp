@@ -2,6 +2,8 @@
 
 #include "kelvora/Forms.h"
 #include "kelvora/front/Kelvo.h"
+#include "kelvora/front/Login.h"
+#include "ui_Login.h"
 #include "platform/db/Query.h"
 #include "platform/ini/ProfileFile.h"
 
@@ -11,6 +13,7 @@ namespace test {
 
 TestTerminal::TestTerminal(const QString& rows, const QString& firm)
     : db_(rows, TestDb::Schema::Full, firm)
+    , previousAdmin_(platform::AdminPasswordSource::setInstance(&admin_))
 {
     setIni(QStringLiteral("Dunmar.INI"), QStringLiteral("MSSQL"), QStringLiteral("Sunucu"),
            QStringLiteral("."));
@@ -21,6 +24,13 @@ TestTerminal::~TestTerminal()
 {
     if (created_)
         kelvora::destroyForms();
+    platform::AdminPasswordSource::setInstance(previousAdmin_);
+}
+
+void logIn(TLogin1& login, const QString& password)
+{
+    login.ui->cxTextEdit1->setText(password);
+    login.RzBitBtn11Click();
 }
 
 void TestTerminal::setIni(const QString& file, const QString& section, const QString& key,

@@ -4,9 +4,19 @@
 // program creates them. startUp() shows the main window, which runs the start-up.
 #include "TestDb.h"
 
+#include "platform/db/AdminPasswordSource.h"
+
 #include <QString>
 
+class TLogin1;
+
 namespace test {
+
+// The administrator password a test terminal's login accepts.
+inline const QString kAdminPassword = QStringLiteral("9999");
+
+// Logs in on the login dialog as a user does: types the password and presses "Giriş".
+void logIn(TLogin1& login, const QString& password = kAdminPassword);
 
 class TestTerminal {
 public:
@@ -29,6 +39,8 @@ public:
 
 private:
     TestDb db_;
+    platform::FixedAdminPasswordSource admin_{kAdminPassword};
+    platform::AdminPasswordSource* previousAdmin_ = nullptr;
     bool created_ = false;
 };
 
