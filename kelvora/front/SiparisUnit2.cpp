@@ -375,12 +375,13 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
     ui->Image1->installEventFilter(this);
     ui->Image1->setCursor(Qt::PointingHandCursor);
 
-    // The printer menu opens on the right button of three buttons, disabled ones included;
-    // a disabled button passes the event on to its parent, where it is caught.
+    // The printer menu opens on the right button of three buttons, disabled ones included: a
+    // disabled widget drops the event in its own handler, but its event filters still see it.
     suiPopupMenu2 = new QMenu(this);
     suiPopupMenu2->setObjectName(QStringLiteral("suiPopupMenu2"));
     platform::connectGuarded(suiPopupMenu2, &QMenu::triggered, this, &TSiparisForm1::YaziciMenuClick);
-    ui->Panel2->installEventFilter(this);
+    for (QWidget* b : {ui->suiButton1, ui->suiButton5, ui->suiButton9})
+        b->installEventFilter(this);
 
     heartbeat_.setInterval(kelvora::data::HeartbeatSecs * 1000);
     connect(&heartbeat_, &QTimer::timeout, this, [this] {
@@ -884,13 +885,11 @@ void TSiparisForm1::popupPrinterMenu(const QPoint& globalPos)
 
 bool TSiparisForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->Panel2 && event->type() == QEvent::ContextMenu) {
-        auto* e = static_cast<QContextMenuEvent*>(event);
-        QWidget* w = ui->Panel2->childAt(e->pos());
-        if (w == ui->suiButton1 || w == ui->suiButton5 || w == ui->suiButton9) {
-            platform::guarded([&] { popupPrinterMenu(e->globalPos()); });
-            return true;
-        }
+    if (event->type() == QEvent::ContextMenu
+        && (watched == ui->suiButton1 || watched == ui->suiButton5 || watched == ui->suiButton9)) {
+        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        platform::guarded([&] { popupPrinterMenu(at); });
+        return true;
     }
     if (watched == ui->Image1 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
