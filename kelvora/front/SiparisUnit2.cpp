@@ -132,6 +132,9 @@ TOrderLineGrid::TOrderLineGrid(QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
+    table_->horizontalHeader()->setDefaultSectionSize(90);
+    table_->setColumnWidth(cxGrid1Birim, 70);
+    table_->setColumnWidth(cxGrid1Kdv, 50);
     table_->horizontalHeader()->setSectionResizeMode(cxGrid1Aciklama, QHeaderView::Stretch);
     table_->verticalHeader()->setDefaultSectionSize(26);
     table_->installEventFilter(this);
