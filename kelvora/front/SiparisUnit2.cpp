@@ -1,14 +1,981 @@
 #include "kelvora/front/SiparisUnit2.h"
 #include "ui_SiparisUnit2.h"
+#include "ui_GenelTan.h"
+
+#include "kelvora/Forms.h"
+#include "kelvora/backoffice/CariBul.h"
+#include "kelvora/backoffice/GenelTan.h"
+#include "kelvora/backoffice/YaziciTanim.h"
+#include "kelvora/data/Documents.h"
+#include "kelvora/data/PrintQueue.h"
+#include "kelvora/front/Kelvo.h"
+#include "kelvora/front/LogerUnit1.h"
+#include "kelvora/front/Tahsilat.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/ini/ProfileFile.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Launcher.h"
+#include "platform/os/Pointer.h"
+#include "platform/ui/AppError.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Formatter.h"
+#include "platform/ui/Parse.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using platform::Field;
+using platform::Formatter;
+
+namespace {
+
+const QString SectionName = QStringLiteral("Siparis");
+
+// Turkish display and strict Turkish parsing of the grid's numeric cells.
+class LineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        if (value.isNull())
+            return {};
+        if (value.typeId() == QMetaType::QString)
+            return value.toString();
+        return Field::toText(value);
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant v = index.data(Qt::EditRole);
+        if (index.column() == TOrderLineGrid::cxGrid1Fiyat || index.column() == TOrderLineGrid::cxGrid1Tutar)
+            option->text = v.isNull() ? QString() : Formatter::number(Field::toFloat(v), Formatter::AmountFormat);
+        if (TOrderLineGrid::isNumeric(index.column()))
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* e = new QLineEdit(parent);
+        if (TOrderLineGrid::isNumeric(index.column()))
+            e->setAlignment(Qt::AlignRight);
+        return e;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(editor)->setText(Field::toText(index.data(Qt::EditRole)));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString text = static_cast<QLineEdit*>(editor)->text();
+        if (!TOrderLineGrid::isNumeric(index.column())) {
+            model->setData(index, text, Qt::EditRole);
+            return;
+        }
+        if (text.trimmed().isEmpty()) {
+            // An emptied number stays empty; the save refuses it at its row.
+            model->setData(index, QVariant(), Qt::EditRole);
+            return;
+        }
+        if (const auto v = platform::parse::tryFloat(text))
+            model->setData(index, *v, Qt::EditRole);
+    }
+};
+
+void setChildProperty(QObject* root, const char* name, const char* property, const QVariant& value)
+{
+    if (QObject* o = root->findChild<QObject*>(QString::fromLatin1(name)))
+        o->setProperty(property, value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- line grid
+
+TOrderLineGrid::TOrderLineGrid(QWidget* parent)
+    : QWidget(parent)
+    , table_(new QTableWidget(0, ColumnCount, this))
+    , footer_(new QLabel(this))
+{
+    table_->setObjectName(QStringLiteral("cxGrid1"));
+    footer_->setObjectName(QStringLiteral("cxGrid1Footer"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(table_);
+    lay->addWidget(footer_);
+    table_->setHorizontalHeaderLabels({QStringLiteral("Açıklama"), QStringLiteral("Miktar"),
+                                       QStringLiteral("Birim"), QStringLiteral("Fiyat"),
+                                       QStringLiteral("Tutar"), QStringLiteral("Kdv"),
+                                       QStringLiteral("Kod"), QString(), QString(), QString()});
+    for (int c = cxGrid1Kod; c < ColumnCount; ++c)
+        table_->setColumnHidden(c, true);
+    table_->setItemDelegate(new LineDelegate(table_));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    table_->horizontalHeader()->setDefaultSectionSize(90);
+    table_->setColumnWidth(cxGrid1Birim, 70);
+    table_->setColumnWidth(cxGrid1Kdv, 50);
+    table_->horizontalHeader()->setSectionResizeMode(cxGrid1Aciklama, QHeaderView::Stretch);
+    table_->verticalHeader()->setDefaultSectionSize(26);
+    table_->installEventFilter(this);
+    footer_->setFrameShape(QFrame::StyledPanel);
+    connect(table_, &QTableWidget::itemChanged, this, [this] { updateFooter(); });
+    updateFooter();
+}
+
+bool TOrderLineGrid::isNumeric(int column)
+{
+    switch (column) {
+    case cxGrid1Miktar:
+    case cxGrid1Fiyat:
+    case cxGrid1Tutar:
+    case cxGrid1Kdv:
+    case cxGrid1SId:
+    case cxGrid1Yazdir:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int TOrderLineGrid::recordCount() const { return table_->rowCount(); }
+
+void TOrderLineGrid::setRecordCount(int count)
+{
+    const int before = table_->rowCount();
+    table_->setRowCount(std::max(0, count));
+    for (int r = before; r < table_->rowCount(); ++r)
+        for (int c = 0; c < ColumnCount; ++c)
+            table_->setItem(r, c, new QTableWidgetItem);
+    updateFooter();
+}
+
+QVariant TOrderLineGrid::value(int row, int column) const
+{
+    const QTableWidgetItem* it = table_->item(row, column);
+    return it ? it->data(Qt::EditRole) : QVariant();
+}
+
+void TOrderLineGrid::setValue(int row, int column, const QVariant& value)
+{
+    if (row < 0 || row >= recordCount() || column < 0 || column >= ColumnCount)
+        throw platform::AppError(QStringLiteral("Satır ya da sütun yok: %1, %2").arg(row).arg(column));
+    QTableWidgetItem* it = table_->item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        table_->setItem(row, column, it);
+    }
+    it->setData(Qt::EditRole, value);
+}
+
+int TOrderLineGrid::appendLine(const QString& aciklama, double miktar, const QString& birim,
+                               double fiyat, double tutar, double kdv, const QString& kod,
+                               qint64 sid, const QString& detay, double yazdir)
+{
+    table_->setUpdatesEnabled(false);
+    const int r = recordCount();
+    setRecordCount(r + 1);
+    setValue(r, cxGrid1Aciklama, aciklama);
+    setValue(r, cxGrid1Miktar, miktar);
+    setValue(r, cxGrid1Birim, birim);
+    setValue(r, cxGrid1Fiyat, fiyat);
+    setValue(r, cxGrid1Tutar, tutar);
+    setValue(r, cxGrid1Kdv, kdv);
+    setValue(r, cxGrid1Kod, kod);
+    setValue(r, cxGrid1SId, sid);
+    setValue(r, cxGrid1Detay, detay);
+    setValue(r, cxGrid1Yazdir, yazdir);
+    table_->setUpdatesEnabled(true);
+    return r;
+}
+
+int TOrderLineGrid::appendNewRecord()
+{
+    const int r = appendLine(QString(), 1, QString(), 0, 0, 0, QString(), 0, QString(), 0);
+    setFocusedRow(r);
+    emit newRecord(r);
+    return r;
+}
+
+QString TOrderLineGrid::text(int row, int column) const { return Field::toText(value(row, column)); }
+
+double TOrderLineGrid::number(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        throw platform::ConversionError(QStringLiteral("'' geçerli bir sayı değil (satır %1)").arg(row + 1));
+    return Field::toFloat(v);
+}
+
+QList<int> TOrderLineGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : table_->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TOrderLineGrid::deleteSelectedRows()
+{
+    QList<int> rows = selectedRows();
+    if (rows.isEmpty() && focusedRow() >= 0)
+        rows << focusedRow();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        table_->removeRow(*it);
+    updateFooter();
+}
+
+int TOrderLineGrid::focusedRow() const { return table_->currentRow(); }
+
+void TOrderLineGrid::setFocusedRow(int row)
+{
+    if (row >= 0 && row < recordCount())
+        table_->setCurrentCell(row, table_->currentColumn() < 0 ? 0 : table_->currentColumn());
+}
+
+double TOrderLineGrid::footerSum() const
+{
+    double sum = 0;
+    for (int r = 0; r < recordCount(); ++r)
+        sum += Field::toFloat(value(r, cxGrid1Tutar));
+    return sum;
+}
+
+void TOrderLineGrid::updateFooter()
+{
+    footer_->setText(QStringLiteral("%1 kalem        Toplam: %2")
+                         .arg(footerCount())
+                         .arg(Formatter::number(footerSum(), Formatter::AmountFormat)));
+}
+
+bool TOrderLineGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool atLast = table_->currentRow() == recordCount() - 1;
+        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && (atLast || recordCount() == 0))) {
+            platform::guarded([&] { appendNewRecord(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- window
 
 TSiparisForm1::TSiparisForm1(QWidget* parent)
     : platform::Form(parent)
     , ui(new Ui::TSiparisForm1)
+    , qStokIslem1(Menu1->ADOConnection1)
+    , qTeslimat1(Menu1->ADOConnection1)
+    , qPlasiyer1(Menu1->ADOConnection1)
+    , qStokGrup1(Menu1->ADOConnection1)
+    , qStokKart1(Menu1->ADOConnection1)
+    , qStokFiyat1(Menu1->ADOConnection1)
+    , StokDB1(Menu1->ADOConnection1)
+    , qStokKal1(Menu1->ADOConnection1)
+    , ADOQuery1(Menu1->ADOConnection1)
+    , ADOQuery2(Menu1->ADOConnection1)
 {
     ui->setupUi(this);
+
+    qStokIslem1.setUpdateTable(QStringLiteral("Stokisl"), QStringLiteral("Irsaliye_id"));
+    qStokIslem1.setDisplayFormat(QStringLiteral("Irsaliye_id"), Formatter::DocumentNoFormat);
+
+    // Open-order list.
+    TeslimatDS1 = new platform::DatasetModel(qTeslimat1, this);
+    TeslimatDS1->setColumns({
+        {QStringLiteral("Unvan"), QStringLiteral("Ünvan")},
+        {QStringLiteral("Toplam"), QStringLiteral("Toplam"), true, Formatter::AmountFormat,
+         Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("SaticiKodu"), QStringLiteral("Garson")},
+    });
+    TeslimatDS1->setReadOnly(true);
+    TeslimatDS1->bindView(ui->cxGrid3DBTableView1);
+    ui->cxGrid3DBTableView1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    listEmpty_ = new QLabel(QStringLiteral("<Siparişler>"), ui->cxGrid3DBTableView1->viewport());
+    listEmpty_->setObjectName(QStringLiteral("cxGrid3EmptyText"));
+    listEmpty_->setEnabled(false);
+    listEmpty_->move(8, 8);
+    listEmpty_->adjustSize();
+    for (auto sig : {&platform::Query::afterOpen, &platform::Query::afterClose,
+                     &platform::Query::rowsReset, &platform::Query::afterDelete,
+                     &platform::Query::afterPost})
+        connect(&qTeslimat1, sig, this, [this] { refreshListFooter(); });
+    refreshListFooter();
+
+    // Line grid.
+    cxGrid1TableView1 = new TOrderLineGrid(ui->Panel2);
+    cxGrid1TableView1->setObjectName(QStringLiteral("cxGrid1TableView1"));
+    ui->linesLayout->addWidget(cxGrid1TableView1);
+    connect(cxGrid1TableView1, &TOrderLineGrid::newRecord, this,
+            &TSiparisForm1::cxGrid1TableView1DataControllerNewRecord);
+
+    // Header dataset events.
+    platform::connectGuarded(&qStokIslem1, &platform::Query::afterInsert, this, &TSiparisForm1::qStokIslem1AfterInsert);
+    platform::connectGuarded(&qStokIslem1, &platform::Query::afterEdit, this, &TSiparisForm1::qStokIslem1AfterEdit);
+    platform::connectGuarded(&qStokIslem1, &platform::Query::afterPost, this, &TSiparisForm1::qStokIslem1AfterPost);
+    for (auto sig : {&platform::Query::afterOpen, &platform::Query::afterClose, &platform::Query::afterScroll,
+                     &platform::Query::afterInsert, &platform::Query::afterEdit, &platform::Query::afterPost,
+                     &platform::Query::afterCancel})
+        connect(&qStokIslem1, sig, this, [this] { refreshHeaderControls(); });
+    connect(&qStokIslem1, &platform::Query::rowChanged, this, [this] { refreshHeaderControls(); });
+    connect(&qPlasiyer1, &platform::Query::afterOpen, this, [this] { refreshWaiterList(); });
+
+    // Header controls write into the header, which puts it into edit.
+    platform::connectGuarded(ui->cxDBDateEdit1, &QDateEdit::dateChanged, this, [this](QDate d) {
+        if (!refreshing_)
+            setHeaderField(QStringLiteral("Tarih"), QDateTime(d, QTime(0, 0)));
+    });
+    platform::connectGuarded(ui->cxDBLookupComboBox1, &QComboBox::activated, this, [this](int) {
+        setHeaderField(QStringLiteral("SaticiKodu"), ui->cxDBLookupComboBox1->currentText());
+    });
+    platform::connectGuarded(ui->cxDBButtonEdit2, &QLineEdit::textEdited, this, [this](const QString& t) {
+        setHeaderField(QStringLiteral("CariKod"), t);
+    });
+    platform::connectGuarded(ui->cxDBButtonEdit1, &QLineEdit::textEdited, this, [this](const QString& t) {
+        setHeaderField(QStringLiteral("Unvan"), t);
+    });
+    for (QLineEdit* e : {ui->cxDBButtonEdit2, ui->cxDBButtonEdit1}) {
+        QAction* ellipsis = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                         QLineEdit::TrailingPosition);
+        ellipsis->setText(QStringLiteral("…"));
+        ellipsis->setObjectName(e->objectName() + QStringLiteral("Button"));
+        platform::connectGuarded(ellipsis, &QAction::triggered, this,
+                                 &TSiparisForm1::cxButtonEdit1PropertiesButtonClick);
+    }
+
+    platform::connectGuarded(ui->suiButton8, &QPushButton::clicked, this, &TSiparisForm1::suiButton8Click);
+    platform::connectGuarded(ui->suiButton7, &QPushButton::clicked, this, &TSiparisForm1::suiButton7Click);
+    platform::connectGuarded(ui->suiButton6, &QPushButton::clicked, this, &TSiparisForm1::suiButton6Click);
+    platform::connectGuarded(ui->suiButton4, &QPushButton::clicked, this, &TSiparisForm1::suiButton4Click);
+    platform::connectGuarded(ui->suiButton2, &QPushButton::clicked, this, &TSiparisForm1::suiButton2Click);
+    platform::connectGuarded(ui->suiButton1, &QPushButton::clicked, this, &TSiparisForm1::suiButton1Click);
+    platform::connectGuarded(ui->suiButton5, &QPushButton::clicked, this, &TSiparisForm1::suiButton5Click);
+    platform::connectGuarded(ui->suiButton9, &QPushButton::clicked, this, &TSiparisForm1::suiButton9Click);
+    platform::connectGuarded(ui->SpeedButton1, &QToolButton::clicked, this, &TSiparisForm1::SpeedButton1Click);
+    ui->Image1->installEventFilter(this);
+    ui->Image1->setCursor(Qt::PointingHandCursor);
+
+    // The printer menu opens on the right button of three buttons, disabled ones included: a
+    // disabled widget drops the event in its own handler, but its event filters still see it.
+    suiPopupMenu2 = new QMenu(this);
+    suiPopupMenu2->setObjectName(QStringLiteral("suiPopupMenu2"));
+    platform::connectGuarded(suiPopupMenu2, &QMenu::triggered, this, &TSiparisForm1::YaziciMenuClick);
+    for (QWidget* b : {ui->suiButton1, ui->suiButton5, ui->suiButton9})
+        b->installEventFilter(this);
+
+    heartbeat_.setInterval(kelvora::data::HeartbeatSecs * 1000);
+    connect(&heartbeat_, &QTimer::timeout, this, [this] {
+        // A failed renewal is retried on the next beat; it must not pester the user.
+        try {
+            heartbeat();
+        } catch (const std::exception&) {
+        }
+    });
 }
 
 TSiparisForm1::~TSiparisForm1()
 {
     delete ui;
+}
+
+qint64 TSiparisForm1::currentDocNo() const
+{
+    const int i = qStokIslem1.fieldIndex(QStringLiteral("Irsaliye_id"));
+    if (i < 0)
+        return 0;
+    return Field::toInteger(qStokIslem1.fieldValue(i));
+}
+
+// ---- new bill and new order
+
+void TSiparisForm1::openHeaderDatasets()
+{
+    qPlasiyer1.setSql(kelvora::data::WaitersSql);
+    qPlasiyer1.open();
+    qStokIslem1.setSql(kelvora::data::HeaderSql);
+    qStokIslem1.open();
+    qTeslimat1.setSql(kelvora::data::OpenDocumentsSql);
+    qTeslimat1.open();
+}
+
+void TSiparisForm1::forgetUnsavedHeader()
+{
+    // The window replaces its document; a header it made and never saved would otherwise
+    // wait for the clean-up with its table marked.
+    if (unsavedDocNo_ > 0) {
+        const qint64 no = unsavedDocNo_;
+        unsavedDocNo_ = 0;
+        kelvora::data::discardUnsavedHeader(Menu1->ADOConnection1, no);
+    }
+    reviewedDocs_.clear();
+}
+
+qint64 TSiparisForm1::insertHeader(const QString& tipi, bool tableBill)
+{
+    auto& db = Menu1->ADOConnection1;
+    qStokIslem1.append();
+    qStokIslem1.fieldByName(QStringLiteral("Tarih")).setValue(QDateTime(platform::Clock::instance().today(), QTime(0, 0)));
+    qStokIslem1.fieldByName(QStringLiteral("Tipi")).setValue(tipi);
+    qStokIslem1.fieldByName(QStringLiteral("Islem_Turu")).setValue(QStringLiteral("Adisyon"));
+    qStokIslem1.fieldByName(QStringLiteral("Kdv_Onay")).setValue(true);
+    if (tableBill) {
+        qStokIslem1.fieldByName(QStringLiteral("SaticiKodu")).setValue(GenelTan1->ui->cxTextEdit2->text());
+        qStokIslem1.fieldByName(QStringLiteral("Depo")).setValue(QStringLiteral("Merkez Depo"));
+    }
+    qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn)
+        .setValue(kelvora::data::fillingMark(kelvora::data::databaseNow(db)));
+    qStokIslem1.post();
+    qStokIslem1.edit();
+    return currentDocNo();
+}
+
+bool TSiparisForm1::newTableBill(const QString& masa)
+{
+    auto& db = Menu1->ADOConnection1;
+    platform::Pointer::instance().set(platform::Pointer::SqlWait);
+    struct Restore {
+        ~Restore() { platform::Pointer::instance().set(platform::Pointer::Default); }
+    } restore;
+
+    forgetUnsavedHeader();
+    openHeaderDatasets();
+
+    bool won = true;
+    try {
+        platform::Transaction t(db);
+        const qint64 no = insertHeader(QStringLiteral("Acik"), true);
+        const auto tableId = masa.isEmpty() ? std::nullopt : kelvora::data::tableIdByName(db, masa);
+        qStokIslem1.fieldByName(QStringLiteral("CariKod")).setValue(QString::number(tableId.value_or(0)));
+        qStokIslem1.fieldByName(QStringLiteral("Unvan")).setValue(masa);
+        // The table is taken only when it is still free in the database: two terminals that
+        // clicked it at once get one bill between them.
+        if (tableId)
+            won = kelvora::data::claimTable(db, masa, no);
+        if (won) {
+            t.commit();
+            unsavedDocNo_ = no;
+        }
+    } catch (...) {
+        // The rolled-back header must leave the buffer too.
+        platform::guarded([&] { qStokIslem1.requery(); });
+        throw;
+    }
+    if (!won) {
+        qStokIslem1.requery(); // the rolled-back header leaves the buffer
+        refreshHeaderControls();
+        cxGrid1TableView1->setRecordCount(0);
+        if (isVisible())
+            close();
+        Menu1->MasaOku();
+        platform::Dialogs::instance().inform(QStringLiteral("Bu masaya başka bir terminalde adisyon açıldı."));
+        return false;
+    }
+
+    ui->suiButton5->setEnabled(false);
+    ui->suiButton2->setEnabled(true);
+    ui->suiButton1->setEnabled(true);
+    ui->suiButton4->setEnabled(true);
+    // The new bill starts empty also when the window is already open.
+    cxGrid1TableView1->setRecordCount(0);
+    heartbeat_.start();
+    show();
+    return true;
+}
+
+void TSiparisForm1::newOrder()
+{
+    forgetUnsavedHeader();
+    openHeaderDatasets();
+    unsavedDocNo_ = insertHeader(QStringLiteral("Açık"), false);
+    ui->suiButton5->setEnabled(false);
+    ui->suiButton2->setEnabled(true);
+    ui->suiButton1->setEnabled(true);
+    ui->suiButton4->setEnabled(true);
+    cxGrid1TableView1->setRecordCount(0);
+    heartbeat_.start();
+    show();
+}
+
+void TSiparisForm1::heartbeat()
+{
+    if (unsavedDocNo_ <= 0) {
+        heartbeat_.stop();
+        return;
+    }
+    auto& db = Menu1->ADOConnection1;
+    kelvora::data::touchUnsavedHeader(db, unsavedDocNo_, kelvora::data::databaseNow(db));
+}
+
+// ---- header events and controls
+
+void TSiparisForm1::qStokIslem1AfterInsert()
+{
+    ui->suiButton1->setEnabled(true);
+    ui->suiButton5->setEnabled(false);
+    ui->suiButton9->setEnabled(true);
+}
+
+void TSiparisForm1::qStokIslem1AfterEdit()
+{
+    ui->suiButton1->setEnabled(true);
+    ui->suiButton5->setEnabled(false);
+    ui->suiButton9->setEnabled(false);
+}
+
+void TSiparisForm1::qStokIslem1AfterPost()
+{
+    ui->suiButton1->setEnabled(false);
+    ui->suiButton5->setEnabled(true);
+    ui->suiButton9->setEnabled(true);
+}
+
+void TSiparisForm1::refreshWaiterList()
+{
+    const QSignalBlocker block(ui->cxDBLookupComboBox1);
+    ui->cxDBLookupComboBox1->clear();
+    if (qPlasiyer1.isActive()) {
+        const int kod = qPlasiyer1.fieldIndex(QStringLiteral("Kod"));
+        for (int r = 0; r < qPlasiyer1.recordCount(); ++r)
+            ui->cxDBLookupComboBox1->addItem(Field::toText(qPlasiyer1.value(r, kod)).trimmed());
+    }
+    refreshHeaderControls();
+}
+
+void TSiparisForm1::refreshHeaderControls()
+{
+    refreshing_ = true;
+    const bool has = qStokIslem1.isActive() && qStokIslem1.currentRow() >= 0;
+    const auto text = [&](const char* f) {
+        return has ? qStokIslem1.fieldByName(QString::fromLatin1(f)).asString() : QString();
+    };
+    ui->cxDBTextEdit1->setText(has ? qStokIslem1.fieldByName(QStringLiteral("Irsaliye_id")).displayText() : QString());
+    const QDateTime tarih = has ? qStokIslem1.fieldByName(QStringLiteral("Tarih")).asDateTime() : QDateTime();
+    {
+        const QSignalBlocker block(ui->cxDBDateEdit1);
+        ui->cxDBDateEdit1->setDate(tarih.isValid() ? tarih.date() : platform::Clock::instance().today());
+    }
+    // A lookup shows nothing for a code that is not in its list.
+    ui->cxDBLookupComboBox1->setCurrentIndex(ui->cxDBLookupComboBox1->findText(text("SaticiKodu").trimmed()));
+    if (ui->cxDBButtonEdit2->text() != text("CariKod"))
+        ui->cxDBButtonEdit2->setText(text("CariKod"));
+    if (ui->cxDBButtonEdit1->text() != text("Unvan"))
+        ui->cxDBButtonEdit1->setText(text("Unvan"));
+    refreshing_ = false;
+}
+
+void TSiparisForm1::setHeaderField(const QString& field, const QVariant& value)
+{
+    if (!qStokIslem1.isActive() || qStokIslem1.currentRow() < 0)
+        return;
+    if (!qStokIslem1.isEditing())
+        qStokIslem1.edit();
+    qStokIslem1.fieldByName(field).setValue(value);
+}
+
+// ---- open-order list
+
+void TSiparisForm1::refreshListFooter()
+{
+    double sum = 0;
+    int rows = 0;
+    if (qTeslimat1.isActive()) {
+        rows = qTeslimat1.recordCount();
+        const int i = qTeslimat1.fieldIndex(QStringLiteral("Toplam"));
+        for (int r = 0; r < rows; ++r)
+            sum += Field::toFloat(qTeslimat1.value(r, i));
+    }
+    ui->cxGrid3Footer->setText(Formatter::number(sum, Formatter::AmountFormat));
+    listEmpty_->setVisible(rows == 0);
+}
+
+qint64 TSiparisForm1::listedDocNo()
+{
+    if (!qTeslimat1.isActive() || qTeslimat1.isEmpty())
+        throw platform::AppError(QStringLiteral("Listede seçili sipariş yok."));
+    return qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger();
+}
+
+void TSiparisForm1::requeryList()
+{
+    qTeslimat1.requery();
+    qTeslimat1.last();
+    refreshListFooter();
+}
+
+void TSiparisForm1::suiButton8Click()
+{
+    const qint64 n = listedDocNo();
+    if (n == currentDocNo() && qStokIslem1.currentRow() >= 0) {
+        platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş şu an pencerede açık; silinemez. Açık siparişi \"Vazgeç\" ile iptal edin."));
+        return;
+    }
+    if (!platform::Dialogs::instance().confirm(QStringLiteral("Sipariş silinecek Emin misiniz?")))
+        return;
+    auto& db = Menu1->ADOConnection1;
+    platform::Transaction t(db);
+    kelvora::data::deleteDocument(db, n);
+    t.commit();
+    requeryList();
+}
+
+void TSiparisForm1::suiButton7Click()
+{
+    if (!qTeslimat1.isActive() || qTeslimat1.isEmpty())
+        throw platform::AppError(QStringLiteral("Listede seçili sipariş yok."));
+    const double toplam = qTeslimat1.fieldByName(QStringLiteral("Toplam")).asFloat();
+    Tahsilat1->setWindowTitle(QStringLiteral("Sipariş Tahsilat"));
+    // The payment window's boxes, those it has.
+    setChildProperty(Tahsilat1, "StaticText1", "text", Formatter::number(toplam, Formatter::LiraFormat));
+    for (const char* box : {"cxCurrencyEdit2", "cxCurrencyEdit4", "cxCurrencyEdit1"})
+        setChildProperty(Tahsilat1, box, "value", toplam);
+    setChildProperty(Tahsilat1, "RzStatusPane1", "text", QString::number(listedDocNo()));
+    setChildProperty(Tahsilat1, "cxTextEdit1", "text", qTeslimat1.fieldByName(QStringLiteral("CariKod")).asString());
+    setChildProperty(Tahsilat1, "cxTextEdit6", "text", qTeslimat1.fieldByName(QStringLiteral("Unvan")).asString());
+    setChildProperty(Tahsilat1, "cxCalcEdit1", "value", 0.0);
+    setChildProperty(Tahsilat1, "cxCurrencyEdit3", "value", 0.0);
+    struct Restore {
+        ~Restore() { Tahsilat1->setWindowTitle(QStringLiteral("Tahsilat")); }
+    } restore;
+    Tahsilat1->showModal();
+}
+
+void TSiparisForm1::suiButton6Click()
+{
+    const qint64 n = listedDocNo();
+    if (n == currentDocNo() && qStokIslem1.currentRow() >= 0) {
+        platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş zaten pencerede açık."));
+        return;
+    }
+    if (!qStokIslem1.isEditing())
+        throw platform::NotEditingError(QStringLiteral("Veri kümesi düzenleme ya da ekleme durumunda değil"));
+
+    for (const char* f : {"Tarih", "SaticiKodu", "CariKod", "Unvan"}) {
+        const QString name = QString::fromLatin1(f);
+        qStokIslem1.fieldByName(name).setValue(qTeslimat1.fieldByName(name).value());
+    }
+    qStokKal1.setSql(kelvora::data::DocumentLinesSql);
+    qStokKal1.setParam(QStringLiteral("pFisNo"), QString::number(n));
+    qStokKal1.open();
+    qStokIslem1.edit();
+
+    auto* g = cxGrid1TableView1;
+    g->setRecordCount(0);
+    g->setRecordCount(qStokKal1.recordCount());
+    double total = 0, vat = 0;
+    int i = 0;
+    for (qStokKal1.first(); !qStokKal1.eof(); qStokKal1.next(), ++i) {
+        const auto f = [&](const char* name) { return qStokKal1.fieldByName(QString::fromLatin1(name)); };
+        g->setValue(i, TOrderLineGrid::cxGrid1Aciklama, f("Aciklama").asString().trimmed());
+        g->setValue(i, TOrderLineGrid::cxGrid1Miktar, f("Miktar").asFloat());
+        g->setValue(i, TOrderLineGrid::cxGrid1Birim, f("Birim").asString().trimmed());
+        g->setValue(i, TOrderLineGrid::cxGrid1Fiyat, f("BFiyat").asFloat());
+        g->setValue(i, TOrderLineGrid::cxGrid1Tutar, f("BToplam").asFloat());
+        g->setValue(i, TOrderLineGrid::cxGrid1Kdv, f("Bkdv").asFloat());
+        g->setValue(i, TOrderLineGrid::cxGrid1Kod, f("Skodu").asString().trimmed());
+        g->setValue(i, TOrderLineGrid::cxGrid1SId, f("Sid").asInteger());
+        g->setValue(i, TOrderLineGrid::cxGrid1Detay, f("OzelAcik5").asString().trimmed());
+        g->setValue(i, TOrderLineGrid::cxGrid1Yazdir, f("Yazdir").asFloat());
+        total += f("BToplam").asFloat();
+        vat += f("BkdvTop").asFloat();
+    }
+    qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
+    qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
+    qStokIslem1.fieldByName(QStringLiteral("Kdv")).setValue(vat);
+
+    auto& db = Menu1->ADOConnection1;
+    {
+        platform::Transaction t(db);
+        kelvora::data::deleteDocument(db, n);
+        t.commit();
+    }
+    reviewedDocs_ << n;
+    requeryList();
+}
+
+// ---- lines
+
+void TSiparisForm1::cxGrid1TableView1DataControllerNewRecord(int row)
+{
+    auto* g = cxGrid1TableView1;
+    for (int c : {TOrderLineGrid::cxGrid1Aciklama, TOrderLineGrid::cxGrid1Birim, TOrderLineGrid::cxGrid1Kod,
+                  TOrderLineGrid::cxGrid1Detay})
+        g->setValue(row, c, QString());
+    g->setValue(row, TOrderLineGrid::cxGrid1Miktar, 1.0);
+    for (int c : {TOrderLineGrid::cxGrid1Fiyat, TOrderLineGrid::cxGrid1Tutar, TOrderLineGrid::cxGrid1Kdv})
+        g->setValue(row, c, 0.0);
+    g->setValue(row, TOrderLineGrid::cxGrid1SId, 0);
+    g->setValue(row, TOrderLineGrid::cxGrid1Yazdir, 0);
+}
+
+void TSiparisForm1::suiButton4Click()
+{
+    if (platform::Dialogs::instance().confirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?")))
+        cxGrid1TableView1->deleteSelectedRows();
+}
+
+void TSiparisForm1::suiButton2Click()
+{
+    if (!platform::Dialogs::instance().confirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?")))
+        return;
+    const qint64 n = currentDocNo();
+    if (n > 0) {
+        auto& db = Menu1->ADOConnection1;
+        platform::Transaction t(db);
+        kelvora::data::deleteDocument(db, n);
+        // The tables are found by the documents they hold, never from the owner code.
+        kelvora::data::moveTables(db, n, 0);
+        for (qint64 old : reviewedDocs_)
+            kelvora::data::moveTables(db, old, 0);
+        t.commit();
+    }
+    unsavedDocNo_ = 0;
+    reviewedDocs_.clear();
+    if (qStokIslem1.isEditing())
+        qStokIslem1.cancel();
+    close();
+}
+
+void TSiparisForm1::suiButton9Click() { Menu1->SiparisGir(); }
+
+// ---- saving and kitchen queueing
+
+void TSiparisForm1::suiButton1Click()
+{
+    auto& dlg = platform::Dialogs::instance();
+    if (ui->cxDBButtonEdit1->text().trimmed().isEmpty()) {
+        dlg.inform(QStringLiteral("Sipariş Sahibi Seçilmemiş"));
+        return;
+    }
+    if (ui->cxDBLookupComboBox1->currentText().trimmed().isEmpty()) {
+        dlg.inform(QStringLiteral("Garson Seçilmemiş"));
+        return;
+    }
+    if (cxGrid1TableView1->recordCount() == 0) {
+        dlg.inform(QStringLiteral("Ürün girilmemiş"));
+        return;
+    }
+    Kaydet();
+}
+
+void TSiparisForm1::Kaydet()
+{
+    auto* g = cxGrid1TableView1;
+    if (g->recordCount() == 0)
+        return;
+    if (!qStokIslem1.isActive() || qStokIslem1.currentRow() < 0)
+        throw platform::AppError(QStringLiteral("Kaydedilecek sipariş yok."));
+
+    // Every cell is read before anything is written: a bad cell stops the save untouched.
+    QList<kelvora::data::OrderLine> lines;
+    lines.reserve(g->recordCount());
+    for (int r = 0; r < g->recordCount(); ++r) {
+        kelvora::data::OrderLine l;
+        l.kod = g->text(r, TOrderLineGrid::cxGrid1Kod);
+        l.aciklama = g->text(r, TOrderLineGrid::cxGrid1Aciklama);
+        l.detay = g->text(r, TOrderLineGrid::cxGrid1Detay);
+        l.miktar = float(g->number(r, TOrderLineGrid::cxGrid1Miktar));
+        l.birim = g->text(r, TOrderLineGrid::cxGrid1Birim);
+        l.fiyat = float(g->number(r, TOrderLineGrid::cxGrid1Fiyat));
+        l.tutar = float(g->number(r, TOrderLineGrid::cxGrid1Tutar));
+        l.kdv = float(g->number(r, TOrderLineGrid::cxGrid1Kdv));
+        l.sid = Field::toInteger(g->value(r, TOrderLineGrid::cxGrid1SId));
+        l.yazdir = float(g->number(r, TOrderLineGrid::cxGrid1Yazdir));
+        lines << l;
+    }
+
+    const auto hv = [&](const char* f) { return qStokIslem1.fieldByName(QString::fromLatin1(f)).value(); };
+    kelvora::data::LineHeader h;
+    h.fisNo = currentDocNo();
+    h.cariKod = hv("CariKod");
+    h.unvan = hv("Unvan");
+    h.depo = hv("Depo");
+    h.islem = hv("Islem_Turu");
+    h.plasiyer = hv("SaticiKodu");
+    h.belgeNo = hv("BelgeNo");
+
+    auto& db = Menu1->ADOConnection1;
+    const QDateTime now = platform::Clock::instance().now();
+    bool posted = false;
+    try {
+        // Header, old lines and new lines change together or not at all.
+        platform::Transaction t(db);
+        const float total = kelvora::data::rewriteOrderLines(db, h, lines, now);
+        // The tables of documents moved in by "İncele >" follow this one.
+        for (qint64 old : reviewedDocs_)
+            kelvora::data::moveTables(db, old, h.fisNo);
+        if (!qStokIslem1.isEditing())
+            qStokIslem1.edit();
+        qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(double(total));
+        qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(double(total));
+        qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
+        qStokIslem1.post();
+        posted = true;
+        t.commit();
+    } catch (...) {
+        if (posted) {
+            // The post reached the buffer but not the database: back into edit with every
+            // column to be written again.
+            qStokIslem1.edit();
+            for (int i = 0; i < qStokIslem1.fieldCount(); ++i)
+                if (qStokIslem1.fieldName(i).compare(QStringLiteral("Irsaliye_id"), Qt::CaseInsensitive) != 0)
+                    qStokIslem1.setFieldValue(i, qStokIslem1.fieldValue(i));
+        }
+        throw;
+    }
+    unsavedDocNo_ = 0;
+    reviewedDocs_.clear();
+    heartbeat_.stop();
+    g->setFocusedRow(g->recordCount() - 1);
+    requeryList();
+}
+
+void TSiparisForm1::suiButton5Click()
+{
+    kelvora::data::queueForKitchen(Menu1->ADOConnection1, currentDocNo(), kelvora::data::QueuedByPrintButton);
+    Menu1->SiparisGir();
+}
+
+void TSiparisForm1::YaziciMenuClick(QAction* item)
+{
+    if (!item)
+        return;
+    kelvora::data::queueForKitchen(Menu1->ADOConnection1, currentDocNo(), item->data().toLongLong());
+}
+
+void TSiparisForm1::rebuildPrinterMenu()
+{
+    suiPopupMenu2->clear();
+    if (!YaziciTanim1 || !YaziciTanim1->qYaziciTanim1.isActive())
+        return;
+    platform::Query& q = YaziciTanim1->qYaziciTanim1;
+    const int id = q.fieldIndex(QStringLiteral("Id"));
+    const int name = q.fieldIndex(QStringLiteral("YaziciAdi"));
+    // Read by row so that the definitions window's current row stays where it is.
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QAction* a = suiPopupMenu2->addAction(Field::toText(q.value(r, name)));
+        a->setData(Field::toInteger(q.value(r, id)));
+    }
+}
+
+void TSiparisForm1::popupPrinterMenu(const QPoint& globalPos)
+{
+    if (!suiPopupMenu2->isEmpty())
+        suiPopupMenu2->popup(globalPos);
+}
+
+bool TSiparisForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu
+        && (watched == ui->suiButton1 || watched == ui->suiButton5 || watched == ui->suiButton9)) {
+        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        platform::guarded([&] { popupPrinterMenu(at); });
+        return true;
+    }
+    if (watched == ui->Image1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        platform::guarded([&] { Image1Click(); });
+        return true;
+    }
+    return platform::Form::eventFilter(watched, event);
+}
+
+// ---- other controls
+
+void TSiparisForm1::cxButtonEdit1PropertiesButtonClick()
+{
+    CariBul1->setWindowTitle(QStringLiteral("Paket Cari Seç"));
+    struct Restore {
+        ~Restore() { CariBul1->setWindowTitle(QStringLiteral("Cari Bul")); }
+    } restore;
+    CariBul1->showModal();
+}
+
+void TSiparisForm1::SpeedButton1Click()
+{
+    platform::Launcher::instance().start(QStringLiteral("OSK.EXE"), {}, platform::Launcher::Show::Hidden);
+}
+
+void TSiparisForm1::Image1Click() { LogForm1->show(); }
+
+// ---- show and close
+
+void TSiparisForm1::onShow()
+{
+    auto& pointer = platform::Pointer::instance();
+    pointer.set(platform::Pointer::SqlWait);
+    struct Restore {
+        ~Restore() { platform::Pointer::instance().set(platform::Pointer::Default); }
+    } restore;
+    restoreFormState();
+    qStokGrup1.setSql(QStringLiteral("SELECT * FROM Gruplar "));
+    qStokGrup1.open();
+    qStokKart1.setSql(QStringLiteral("SELECT * FROM StokKart "));
+    qStokKart1.open();
+    cxGrid1TableView1->setRecordCount(0);
+    rebuildPrinterMenu();
+}
+
+void TSiparisForm1::onClose(platform::CloseAction&)
+{
+    auto& pointer = platform::Pointer::instance();
+    pointer.set(platform::Pointer::SqlWait);
+    struct Restore {
+        ~Restore() { platform::Pointer::instance().set(platform::Pointer::Default); }
+    } restore;
+    // Closing always hides the window; a failing step is shown and the next one still runs.
+    platform::guarded([&] { saveFormState(); });
+    heartbeat_.stop();
+    platform::guarded([&] { forgetUnsavedHeader(); });
+    platform::guarded([&] {
+        if (Menu1->ADOConnection1.isOpen())
+            kelvora::data::cleanUp(Menu1->ADOConnection1);
+    });
+}
+
+void TSiparisForm1::restoreFormState()
+{
+    const auto ini = platform::ProfileFile::besideProgram(QCoreApplication::applicationName() + QStringLiteral(".INI"));
+    if (ini.readBool(SectionName, QStringLiteral("Saved"), false)) {
+        move(ini.readInteger(SectionName, QStringLiteral("Left"), x()),
+             ini.readInteger(SectionName, QStringLiteral("Top"), y()));
+        if (ini.readBool(SectionName, QStringLiteral("Maximized"), true))
+            setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        if (Menu1 && Menu1->isVisible())
+            move(Menu1->geometry().center() - rect().center());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TSiparisForm1::saveFormState()
+{
+    auto ini = platform::ProfileFile::besideProgram(QCoreApplication::applicationName() + QStringLiteral(".INI"));
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    ini.writeBool(SectionName, QStringLiteral("Maximized"), isMaximized());
+    ini.writeInteger(SectionName, QStringLiteral("Left"), g.x());
+    ini.writeInteger(SectionName, QStringLiteral("Top"), g.y());
+    ini.writeBool(SectionName, QStringLiteral("Saved"), true);
 }

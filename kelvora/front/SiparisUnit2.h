@@ -1,5 +1,87 @@
 #pragma once
+// The order window: the open-order list, the current document's header and line grid, saving
+// and kitchen queueing. One current document at a time.
+#include "platform/db/Query.h"
 #include "platform/ui/Form.h"
+
+#include <QList>
+#include <QString>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QAction;
+
+namespace platform {
+class DatasetModel;
+}
+
+// The unbound line grid: values live in the grid, addressed by record index and column index.
+class TOrderLineGrid : public QWidget {
+    Q_OBJECT
+public:
+    enum Column {
+        cxGrid1Aciklama = 0, // text
+        cxGrid1Miktar = 1,   // float
+        cxGrid1Birim = 2,    // text
+        cxGrid1Fiyat = 3,    // currency
+        cxGrid1Tutar = 4,    // currency; footer sum
+        cxGrid1Kdv = 5,      // VAT rate in percent
+        cxGrid1Kod = 6,      // product code (hidden)
+        cxGrid1SId = 7,      // product Id (hidden)
+        cxGrid1Detay = 8,    // kitchen note (hidden)
+        cxGrid1Yazdir = 9,   // quantity already sent to the kitchen (hidden)
+        ColumnCount = 10
+    };
+
+    explicit TOrderLineGrid(QWidget* parent = nullptr);
+
+    int recordCount() const;
+    // Rows added here hold no values until they are set.
+    void setRecordCount(int count);
+    QVariant value(int row, int column) const;
+    void setValue(int row, int column, const QVariant& value);
+
+    // Appends a row with all ten values; returns its index.
+    int appendLine(const QString& aciklama, double miktar, const QString& birim, double fiyat,
+                   double tutar, double kdv, const QString& kod, qint64 sid,
+                   const QString& detay = {}, double yazdir = 0);
+    // A row the user asked for, with the defaults of a new line (and the newRecord signal).
+    int appendNewRecord();
+
+    // Reads as the save does: a text cell without value is empty text; a numeric cell
+    // without value raises ConversionError.
+    QString text(int row, int column) const;
+    double number(int row, int column) const;
+
+    QList<int> selectedRows() const;
+    void deleteSelectedRows();
+    int focusedRow() const;
+    void setFocusedRow(int row);
+
+    // Footers: number of rows (under Açıklama) and the sum of Tutar.
+    int footerCount() const { return recordCount(); }
+    double footerSum() const;
+
+    QTableWidget* table() const { return table_; }
+
+    static bool isNumeric(int column);
+
+signals:
+    void newRecord(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateFooter();
+
+    QTableWidget* table_;
+    QLabel* footer_;
+};
 
 namespace Ui {
 class TSiparisForm1;
@@ -12,4 +94,81 @@ public:
     ~TSiparisForm1() override;
 
     Ui::TSiparisForm1* ui;
+
+    // Datasets, all on the main window's connection.
+    platform::Query qStokIslem1; // the current document's header
+    platform::Query qTeslimat1;  // the open-order list
+    platform::Query qPlasiyer1;  // waiters of the header's lookup
+    platform::Query qStokGrup1;
+    platform::Query qStokKart1;
+    platform::Query qStokFiyat1;
+    platform::Query StokDB1;
+    platform::Query qStokKal1;
+    platform::Query ADOQuery1;
+    platform::Query ADOQuery2;
+    platform::DatasetModel* TeslimatDS1 = nullptr;
+
+    TOrderLineGrid* cxGrid1TableView1 = nullptr;
+    // One item per kitchen printer definition: caption YaziciAdi, data Id.
+    QMenu* suiPopupMenu2 = nullptr;
+
+    // A bill for the named table (empty: no table). False when another terminal took the
+    // table first: nothing is kept and the window is not shown.
+    bool newTableBill(const QString& masa);
+    // A table-less order.
+    void newOrder();
+
+    qint64 currentDocNo() const;
+
+    // Handlers.
+    void qStokIslem1AfterInsert();
+    void qStokIslem1AfterEdit();
+    void qStokIslem1AfterPost();
+    void suiButton8Click(); // Sil
+    void suiButton7Click(); // Tahsilat
+    void suiButton6Click(); // İncele >
+    void suiButton4Click(); // Satır Sil
+    void suiButton2Click(); // Vazgeç
+    void suiButton1Click(); // Kaydet
+    void Kaydet();
+    void suiButton5Click(); // Yazdır
+    void suiButton9Click(); // Yeni Sipariş
+    void YaziciMenuClick(QAction* item);
+    void cxButtonEdit1PropertiesButtonClick();
+    void SpeedButton1Click();
+    void Image1Click();
+    void cxGrid1TableView1DataControllerNewRecord(int row);
+
+    // Opens the printer menu at a screen position (the right button of the three buttons).
+    void popupPrinterMenu(const QPoint& globalPos);
+
+protected:
+    void onShow() override;
+    void onClose(platform::CloseAction& action) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openHeaderDatasets();
+    qint64 insertHeader(const QString& tipi, bool tableBill);
+    void forgetUnsavedHeader();
+    void setEditButtons();
+    void rebuildPrinterMenu();
+    void refreshHeaderControls();
+    void refreshWaiterList();
+    void setHeaderField(const QString& field, const QVariant& value);
+    void refreshListFooter();
+    qint64 listedDocNo();
+    void requeryList();
+    void heartbeat();
+    void restoreFormState();
+    void saveFormState();
+
+    // The header created by this window and not saved yet: its number, 0 when none.
+    qint64 unsavedDocNo_ = 0;
+    // Documents moved into the current one by "İncele >" since its last save: the tables
+    // pointing at them follow the current document on save.
+    QList<qint64> reviewedDocs_;
+    bool refreshing_ = false;
+    QTimer heartbeat_;
+    QLabel* listEmpty_ = nullptr;
 };

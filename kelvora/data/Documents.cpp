@@ -1,0 +1,259 @@
+#include "kelvora/data/Documents.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/AppError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace kelvora::data {
+
+using platform::Database;
+using platform::Query;
+
+namespace {
+
+int exec(Database& db, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params)
+{
+    Query q(db, sql);
+    for (const auto& [name, value] : params)
+        q.setParam(QString::fromLatin1(name), value);
+    return q.execSql();
+}
+
+// A statement prepared once and run for many rows, its ":name" markers bound by name.
+class Prepared {
+public:
+    Prepared(Database& db, const QString& sql) : q_(db.sql())
+    {
+        const auto parsed = platform::db::parseParams(sql);
+        names_ = parsed.names;
+        q_.setForwardOnly(true);
+        if (!q_.prepare(db.dialect().rewrite(parsed.sql)))
+            throw platform::DbError(q_.lastError().text());
+        values_.resize(names_.size());
+    }
+    void set(const QString& name, const QVariant& value)
+    {
+        bool found = false;
+        for (int i = 0; i < names_.size(); ++i)
+            if (names_[i].compare(name, Qt::CaseInsensitive) == 0) {
+                values_[i] = value;
+                found = true;
+            }
+        if (!found)
+            throw platform::DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+    }
+    QSqlQuery& run()
+    {
+        for (int i = 0; i < values_.size(); ++i)
+            q_.bindValue(i, platform::db::toBindValue(values_[i]));
+        if (!q_.exec())
+            throw platform::DbError(q_.lastError().text());
+        return q_;
+    }
+
+private:
+    QSqlQuery q_;
+    QStringList names_;
+    QList<QVariant> values_;
+};
+
+const QString LineInsertSql = QStringLiteral(
+    "Insert INTO StokKal (FisNo,IslemTuru,CariKod,CariUnvan,Sid,Skodu,Barkod,Aciklama,Birim,Miktar,Bkdv,Bisk,Bisk2,Bisk3,Bisk4,BiskTop1,BiskTop2,BiskTop3,BiskTop4,BkdvTop,BFiyat,BToplam,DovizFiyat,DovizTipi,DovizToplam,Grup,Grup1,Grup2,Grup3,Grup4,Depo,Tipi,Tarih,Islem,Plasiyer,Carp2,Carp3,BelgeNo,Giren,Cikan,OzelAcik1,OzelAcik2,OzelAcik3,OzelAcik4,OzelAcik5,Yazdir) "
+    "Values(:pFisNo,'Çıkış',RTRIM(:pCariKod),RTRIM(:pCariUnvan),:pSId,RTRIM(:pSKodu),RTRIM(:pBarkod),RTRIM(:pAciklama),RTRIM(:pBirim),:pMiktar,:pBkdv,:pBisk,:pBisk2,:pBisk3,:pBisk4,:pBiskTop1,:pBiskTop2,:pBiskTop3,:pBiskTop4,:pBkdvTop,:pBFiyat,:pBToplam,:pDovizFiyat,RTRIM(:pDovizTipi),:pDovizToplam,RTRIM(:pGrup),RTRIM(:pGrup1),RTRIM(:pGrup2),RTRIM(:pGrup3),RTRIM(:pGrup4),RTRIM(:pDepo),RTRIM(:pTipi),:pTarih,RTRIM(:pIslem),RTRIM(:pPlasiyer),:pCarp2,:pCarp3,RTRIM(:pBelgeNo),'0',:pGirCik,RTRIM(:pOzelAcik1),RTRIM(:pOzelAcik2),RTRIM(:pOzelAcik3),RTRIM(:pOzelAcik4),RTRIM(:pOzelAcik5),:pYazdir)");
+
+// Empty text, never NULL: a text the grid or a card lacks is stored as "".
+QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+struct Card {
+    bool found = false;
+    qint64 id = 0;
+    QString barkod, grup, grup1, grup2, grup3, grup4, tipi, ozelAcik1;
+};
+
+} // namespace
+
+QDateTime databaseNow(Database& db)
+{
+    const QString sql = db.engine() == platform::DbEngine::Sqlite
+        ? QStringLiteral("SELECT strftime('%Y-%m-%dT%H:%M:%f','now','localtime')")
+        : QStringLiteral("SELECT CONVERT(varchar(23), GETDATE(), 126)");
+    QSqlQuery q(db.sql());
+    if (!q.exec(sql) || !q.next())
+        throw platform::DbError(q.lastError().text());
+    const QVariant v = q.value(0);
+    const QDateTime t = v.typeId() == QMetaType::QDateTime
+        ? v.toDateTime()
+        : platform::db::parseIsoDateTime(v.toString());
+    if (!t.isValid())
+        throw platform::DbError(QStringLiteral("Sunucu saati okunamadı: %1").arg(v.toString()));
+    return t;
+}
+
+QString fillingMark(const QDateTime& when) { return platform::db::isoDateTime(when); }
+
+std::optional<qint64> tableIdByName(Database& db, const QString& masa)
+{
+    Query q(db, QStringLiteral("SELECT * FROM  MasaTanim Where Masa=:pMasa "));
+    q.setParam(QStringLiteral("pMasa"), masa);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.fieldByName(QStringLiteral("Id")).asInteger();
+}
+
+bool claimTable(Database& db, const QString& masa, qint64 docNo)
+{
+    // Free (0) or reserved (-1): a reserved table's guests get their bill from the table menu.
+    return exec(db,
+               QStringLiteral("UPDATE MasaTanim SET Durum=:pId Where Masa=:pMasa "
+                              "AND (Durum IS NULL OR Durum<=0)"),
+               {{"pId", docNo}, {"pMasa", masa}})
+        > 0;
+}
+
+int moveTables(Database& db, qint64 from, qint64 to)
+{
+    return exec(db, QStringLiteral("UPDATE MasaTanim SET Durum=:pIdYeni Where Durum=:pId"),
+                {{"pIdYeni", to}, {"pId", from}});
+}
+
+void deleteDocument(Database& db, qint64 docNo)
+{
+    exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", docNo}});
+    exec(db, QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId"), {{"pId", docNo}});
+}
+
+bool discardUnsavedHeader(Database& db, qint64 docNo)
+{
+    platform::Transaction t(db);
+    const int n = exec(db,
+                       QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId AND "
+                                      "Islem_Turu='Adisyon' AND CariKod IS NULL AND Unvan IS NULL"),
+                       {{"pId", docNo}});
+    if (n > 0) {
+        exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", docNo}});
+        moveTables(db, docNo, 0);
+    }
+    t.commit();
+    return n > 0;
+}
+
+void touchUnsavedHeader(Database& db, qint64 docNo, const QDateTime& dbNow)
+{
+    exec(db,
+         QStringLiteral("UPDATE Stokisl SET OzelAcik10=:pMark Where Irsaliye_id=:pId AND "
+                        "CariKod IS NULL AND Unvan IS NULL"),
+         {{"pMark", fillingMark(dbNow)}, {"pId", docNo}});
+}
+
+CleanUpResult cleanUp(Database& db, int marginSecs)
+{
+    const QString cutoff = fillingMark(databaseNow(db).addSecs(-marginSecs));
+    CleanUpResult r;
+    platform::Transaction t(db);
+    r.discarded = exec(db, QStringLiteral("DELETE FROM Stokisl Where  Tipi='-1'"), {});
+    r.abandoned = exec(db,
+                       QStringLiteral("DELETE FROM Stokisl Where  Islem_Turu='Adisyon' AND CariKod IS "
+                                      "NULL AND Unvan IS NULL AND (OzelAcik10 IS NULL OR "
+                                      "OzelAcik10<:pCutoff)"),
+                       {{"pCutoff", cutoff}});
+    r.freedTables = exec(db,
+                         QStringLiteral("UPDATE MasaTanim SET Durum=0 Where Durum>0 AND NOT EXISTS "
+                                        "(SELECT Irsaliye_id FROM Stokisl Where "
+                                        "Stokisl.Irsaliye_id=MasaTanim.Durum)"),
+                         {});
+    t.commit();
+    return r;
+}
+
+float rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
+                        const QDateTime& now)
+{
+    exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", h.fisNo}});
+    if (lines.isEmpty())
+        return 0;
+
+    Prepared card(db, QStringLiteral("SELECT * FROM StokKart Where Kod=:pKod"));
+    Prepared insert(db, LineInsertSql);
+    QHash<QString, Card> cards;
+
+    // Values that are the same for every line.
+    insert.set(QStringLiteral("pFisNo"), h.fisNo);
+    insert.set(QStringLiteral("pCariKod"), h.cariKod);
+    insert.set(QStringLiteral("pCariUnvan"), h.unvan);
+    for (const char* zero : {"pBisk", "pBisk2", "pBisk3", "pBisk4", "pBiskTop1", "pBiskTop2",
+                             "pBiskTop3", "pBiskTop4", "pDovizFiyat", "pDovizToplam"})
+        insert.set(QString::fromLatin1(zero), 0.0);
+    insert.set(QStringLiteral("pDovizTipi"), QStringLiteral("TL"));
+    insert.set(QStringLiteral("pDepo"), h.depo);
+    insert.set(QStringLiteral("pTarih"), now);
+    insert.set(QStringLiteral("pIslem"), h.islem);
+    insert.set(QStringLiteral("pPlasiyer"), h.plasiyer);
+    insert.set(QStringLiteral("pCarp2"), QVariant(QMetaType::fromType<double>()));
+    insert.set(QStringLiteral("pCarp3"), QVariant(QMetaType::fromType<double>()));
+    insert.set(QStringLiteral("pBelgeNo"), h.belgeNo);
+    for (const char* empty : {"pOzelAcik2", "pOzelAcik3", "pOzelAcik4"})
+        insert.set(QString::fromLatin1(empty), text(QString()));
+
+    float total = 0;
+    for (const OrderLine& l : lines) {
+        const float vat = l.tutar - l.tutar / (l.kdv + 100.0f) * 100.0f;
+        total += l.tutar;
+
+        auto it = cards.find(l.kod);
+        if (it == cards.end()) {
+            Card c;
+            card.set(QStringLiteral("pKod"), text(l.kod));
+            QSqlQuery& q = card.run();
+            if (q.next()) {
+                const auto col = [&](const char* name) {
+                    return platform::Field::toText(q.value(QString::fromLatin1(name)));
+                };
+                c.found = true;
+                c.id = platform::Field::toInteger(q.value(QStringLiteral("Id")));
+                c.barkod = col("Barkod");
+                c.grup = col("OzelKod");
+                c.grup1 = col("OzelKod2");
+                c.grup2 = col("OzelKod3");
+                c.grup3 = col("OzelKod4");
+                c.grup4 = col("OzelKod5");
+                c.tipi = col("IslemTipi").trimmed();
+                c.ozelAcik1 = col("OzelAcik1");
+            }
+            q.finish();
+            it = cards.insert(l.kod, c);
+        }
+        const Card& c = *it;
+
+        insert.set(QStringLiteral("pSId"), c.id);
+        insert.set(QStringLiteral("pSKodu"), text(l.kod));
+        insert.set(QStringLiteral("pBarkod"), text(c.barkod));
+        insert.set(QStringLiteral("pAciklama"), text(l.aciklama));
+        insert.set(QStringLiteral("pBirim"), text(l.birim));
+        insert.set(QStringLiteral("pMiktar"), double(l.miktar));
+        insert.set(QStringLiteral("pBkdv"), double(l.kdv));
+        insert.set(QStringLiteral("pBkdvTop"), double(vat));
+        insert.set(QStringLiteral("pBFiyat"), double(l.fiyat));
+        insert.set(QStringLiteral("pBToplam"), double(l.miktar * l.fiyat));
+        insert.set(QStringLiteral("pGrup"), text(c.grup));
+        insert.set(QStringLiteral("pGrup1"), text(c.grup1));
+        insert.set(QStringLiteral("pGrup2"), text(c.grup2));
+        insert.set(QStringLiteral("pGrup3"), text(c.grup3));
+        insert.set(QStringLiteral("pGrup4"), text(c.grup4));
+        insert.set(QStringLiteral("pTipi"), text(c.tipi));
+        insert.set(QStringLiteral("pGirCik"), double(l.miktar));
+        insert.set(QStringLiteral("pOzelAcik1"), text(c.ozelAcik1));
+        insert.set(QStringLiteral("pOzelAcik5"), text(l.detay.left(255)));
+        insert.set(QStringLiteral("pYazdir"), double(l.yazdir));
+        insert.run();
+    }
+    return total;
+}
+
+} // namespace kelvora::data

@@ -1,0 +1,98 @@
+#pragma once
+// Documents (bill and order headers with their lines) and the table states that point at them:
+// the statements that the order window, the bill window and the payment share.
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace platform {
+class Database;
+}
+
+namespace kelvora::data {
+
+// Header datasets and the open-document list.
+inline const QString HeaderSql = QStringLiteral("SELECT * FROM Stokisl Where Islem_Turu='Adisyon' ");
+inline const QString OpenDocumentsSql = QStringLiteral("SELECT * FROM Stokisl Where Islem_Turu='Adisyon'  ");
+inline const QString WaitersSql = QStringLiteral("SELECT * FROM Plasiyerler Order By Id  ");
+inline const QString DocumentLinesSql = QStringLiteral("SELECT * FROM StokKal Where FisNo=:pFisNo");
+
+// A header stays without owner until its first save, so a terminal filling one cannot be told
+// from one that was abandoned by its owner columns. While a window fills a header it keeps the
+// database's time in `OzelAcik10`, a column nothing else in the suite or the accounting side
+// reads, and renews it every HeartbeatSecs; the clean-up spares ownerless headers whose mark is
+// younger than FillingMarginSecs. The first save clears the mark again.
+inline const QString FillingMarkColumn = QStringLiteral("OzelAcik10");
+constexpr int HeartbeatSecs = 60;
+constexpr int FillingMarginSecs = 10 * 60;
+
+// The database server's clock, so that terminals with skewed clocks agree on ages.
+QDateTime databaseNow(platform::Database& db);
+// The mark's text form; ordered as text.
+QString fillingMark(const QDateTime& when);
+
+// The table's Id by name, or nothing.
+std::optional<qint64> tableIdByName(platform::Database& db, const QString& masa);
+
+// Marks the table with the new bill when it is still free or reserved. False when another
+// terminal got there first (the table then holds another bill) or the table is gone.
+bool claimTable(platform::Database& db, const QString& masa, qint64 docNo);
+
+// Every table that points at `from` points at `to` afterwards (0 frees them).
+int moveTables(platform::Database& db, qint64 from, qint64 to);
+
+// Lines first, then the header. The caller holds the transaction.
+void deleteDocument(platform::Database& db, qint64 docNo);
+
+// Removes the header when it still has no owner in the database (never saved), and frees the
+// tables pointing at it. False when it was saved meanwhile or is gone.
+bool discardUnsavedHeader(platform::Database& db, qint64 docNo);
+
+// Renews the filling mark of an unsaved header.
+void touchUnsavedHeader(platform::Database& db, qint64 docNo, const QDateTime& dbNow);
+
+struct CleanUpResult {
+    int discarded = 0;  // headers of kind "-1"
+    int abandoned = 0;  // ownerless headers past the margin
+    int freedTables = 0;
+};
+// Any terminal's clean-up: headers to be discarded, abandoned ownerless headers (those being
+// filled elsewhere are spared), tables whose document no longer exists. One transaction.
+CleanUpResult cleanUp(platform::Database& db, int marginSecs = FillingMarginSecs);
+
+// One line as the order window holds it (single precision, as the order arithmetic is).
+struct OrderLine {
+    QString aciklama;
+    float miktar = 0;
+    QString birim;
+    float fiyat = 0;
+    float tutar = 0;
+    float kdv = 0;
+    QString kod;
+    qint64 sid = 0;
+    QString detay;
+    float yazdir = 0;
+};
+
+// The header values every line carries.
+struct LineHeader {
+    qint64 fisNo = 0;
+    QVariant cariKod;
+    QVariant unvan;
+    QVariant depo;
+    QVariant islem;
+    QVariant plasiyer;
+    QVariant belgeNo;
+};
+
+// Deletes the document's lines and inserts the given ones, one statement per line plus one
+// card look-up per distinct product code. Returns the document total (sum of `Tutar`). The
+// caller holds the transaction.
+float rewriteOrderLines(platform::Database& db, const LineHeader& header,
+                        const QList<OrderLine>& lines, const QDateTime& now);
+
+} // namespace kelvora::data

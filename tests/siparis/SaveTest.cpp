@@ -1,0 +1,265 @@
+#include "OrderFixture.h"
+
+#include "platform/db/DbValue.h"
+#include "platform/os/Clock.h"
+#include "support/FakeOs.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace siparis;
+
+namespace {
+
+using SaveTest = OrderTest;
+
+TEST_F(SaveTest, TableBillFromNewBillToKitchenQueue)
+{
+    test::FakeClock clock(QDateTime(QDate(2024, 3, 1), QTime(19, 45, 10)));
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M2")));
+    const qint64 no = w().currentDocNo();
+    ASSERT_GT(no, 0);
+
+    // The new header: stored at once, without owner until the save; the table is taken.
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(durum("M2"), no);
+    EXPECT_EQ(db("SELECT Tipi||'|'||Islem_Turu||'|'||Kdv_Onay||'|'||SaticiKodu||'|'||Depo||'|'||Tarih FROM Stokisl WHERE Irsaliye_id=%1", no).toString(),
+              QStringLiteral("Acik|Adisyon|1|G1|Merkez Depo|2024-03-01T00:00:00.000"));
+    EXPECT_TRUE(db("SELECT CariKod FROM Stokisl WHERE Irsaliye_id=%1", no).isNull());
+    EXPECT_FALSE(db("SELECT OzelAcik10 FROM Stokisl WHERE Irsaliye_id=%1", no).isNull());
+    EXPECT_EQ(edit("cxDBTextEdit1")->text(), QStringLiteral("%1").arg(no, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(edit("cxDBButtonEdit2")->text(), QString::number(tableId("M2")));
+    EXPECT_EQ(edit("cxDBButtonEdit1")->text(), QStringLiteral("M2"));
+    EXPECT_EQ(waiterBox()->currentText(), QStringLiteral("G1"));
+    EXPECT_EQ(buttons(), (Buttons{true, false, false}));
+    EXPECT_TRUE(button("suiButton2")->isEnabled());
+    EXPECT_TRUE(button("suiButton4")->isEnabled());
+    EXPECT_EQ(grid().recordCount(), 0);
+
+    addTwoLines();
+    grid().appendLine(QStringLiteral("Özel"), 1, QStringLiteral("ADET"), 5, 5, 8, QStringLiteral("YOK"), 0);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    EXPECT_EQ(db("SELECT CariKod||'|'||Unvan||'|'||AraToplam||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(),
+              QStringLiteral("%1|M2|32.0|32.0").arg(tableId("M2")));
+    EXPECT_TRUE(db("SELECT OzelAcik10 FROM Stokisl WHERE Irsaliye_id=%1", no).isNull());
+    EXPECT_EQ(durum("M2"), no);
+
+    // Every column the save writes, line by line.
+    platform::Query lines(t.db(), QStringLiteral("SELECT * FROM StokKal WHERE FisNo=:p ORDER BY Id"));
+    lines.setParam(QStringLiteral("p"), no);
+    lines.open();
+    ASSERT_EQ(lines.recordCount(), 3);
+    const auto f = [&](const char* n) { return lines.fieldByName(QString::fromLatin1(n)); };
+    const QString cari = QString::number(tableId("M2"));
+    EXPECT_EQ(f("IslemTuru").asString(), QStringLiteral("Çıkış"));
+    EXPECT_EQ(f("Islem").asString(), QStringLiteral("Adisyon"));
+    EXPECT_EQ(f("CariKod").asString(), cari);
+    EXPECT_EQ(f("CariUnvan").asString(), QStringLiteral("M2"));
+    EXPECT_EQ(f("Sid").asInteger(), 1);
+    EXPECT_EQ(f("Skodu").asString(), QStringLiteral("K1"));
+    EXPECT_EQ(f("Barkod").asString(), QStringLiteral("869001"));
+    EXPECT_EQ(f("Aciklama").asString(), QStringLiteral("Köfte"));
+    EXPECT_EQ(f("Birim").asString(), QStringLiteral("PORS"));
+    EXPECT_DOUBLE_EQ(f("Miktar").asFloat(), 2);
+    EXPECT_DOUBLE_EQ(f("Cikan").asFloat(), 2);
+    EXPECT_DOUBLE_EQ(f("Giren").asFloat(), 0);
+    EXPECT_DOUBLE_EQ(f("Bkdv").asFloat(), 8);
+    EXPECT_NEAR(f("BkdvTop").asFloat(), 1.11, 0.005);
+    EXPECT_DOUBLE_EQ(f("BFiyat").asFloat(), 7.5);
+    EXPECT_DOUBLE_EQ(f("BToplam").asFloat(), 15);
+    for (const char* zero : {"Bisk", "Bisk2", "Bisk3", "Bisk4", "BiskTop1", "BiskTop2", "BiskTop3", "BiskTop4", "DovizFiyat", "DovizToplam"})
+        EXPECT_EQ(f(zero).value(), QVariant(0.0)) << zero;
+    EXPECT_EQ(f("DovizTipi").asString(), QStringLiteral("TL"));
+    EXPECT_EQ(QStringList({f("Grup").asString(), f("Grup1").asString(), f("Grup2").asString(), f("Grup3").asString(), f("Grup4").asString()}),
+              QStringList({"Izgara", "A2", "A3", "A4", "A5"}));
+    EXPECT_EQ(f("Depo").asString(), QStringLiteral("Merkez Depo"));
+    EXPECT_EQ(f("Tipi").asString(), QStringLiteral("Mamul"));
+    EXPECT_EQ(f("Tarih").asDateTime(), QDateTime(QDate(2024, 3, 1), QTime(19, 45, 10)));
+    EXPECT_EQ(f("Plasiyer").asString(), QStringLiteral("G1"));
+    EXPECT_TRUE(f("Carp2").isNull());
+    EXPECT_TRUE(f("Carp3").isNull());
+    EXPECT_TRUE(f("BelgeNo").isNull());
+    EXPECT_EQ(f("OzelAcik1").asString(), QStringLiteral("acı"));
+    EXPECT_EQ(f("OzelAcik2").value(), QVariant(QStringLiteral("")));
+    EXPECT_EQ(f("OzelAcik5").asString(), QStringLiteral("az pişmiş"));
+    EXPECT_DOUBLE_EQ(f("Yazdir").asFloat(), 0);
+    lines.next();
+    EXPECT_NEAR(f("BkdvTop").asFloat(), 1.83, 0.005);
+    EXPECT_DOUBLE_EQ(f("BToplam").asFloat(), 12);
+    EXPECT_DOUBLE_EQ(f("Yazdir").asFloat(), 1); // the sent quantity the grid holds
+    lines.next();
+    // No card with that code: the card's values stay empty.
+    EXPECT_EQ(f("Sid").asInteger(), 0);
+    EXPECT_EQ(f("Barkod").asString() + f("Grup").asString() + f("Tipi").asString() + f("OzelAcik1").asString(), QString());
+
+    // After the save: print or start anew, not save again until the header changes.
+    EXPECT_EQ(buttons(), (Buttons{false, true, true}));
+    EXPECT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), no);
+
+    // A printer of the menu queues the document and keeps it in the window.
+    const QList<QAction*> items = w().suiPopupMenu2->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Bar"));
+    items[1]->trigger();
+    const qint64 bar = db("SELECT Id FROM YaziciTanim WHERE YaziciAdi='Bar'").toLongLong();
+    EXPECT_EQ(db("SELECT Yazdir||'|'||Yazici FROM Yazici ORDER BY Id DESC").toString(), QStringLiteral("%1|%2").arg(no).arg(bar));
+    EXPECT_EQ(w().currentDocNo(), no);
+
+    // "Yazdır" queues with 1 and leaves the window on a fresh table-less order.
+    click(button("suiButton5"));
+    EXPECT_EQ(db("SELECT Yazdir||'|'||Yazici FROM Yazici ORDER BY Id DESC").toString(), QStringLiteral("%1|1").arg(no));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Yazici"), 2);
+    EXPECT_NE(w().currentDocNo(), no);
+    EXPECT_EQ(db("SELECT Tipi FROM Stokisl WHERE Irsaliye_id=%1", w().currentDocNo()).toString(), QStringLiteral("Açık"));
+    EXPECT_EQ(grid().recordCount(), 0);
+    EXPECT_EQ(edit("cxDBButtonEdit1")->text(), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 3);
+}
+
+TEST_F(SaveTest, SavingTwiceKeepsOneSetOfLines)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    click(button("suiButton1"));
+    // A header change enables "Kaydet" again; the grid loses a line meanwhile.
+    grid().table()->selectRow(0);
+    dialogs.expectConfirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?"), testsupport::DlgAnswer::Yes);
+    click(button("suiButton4"));
+    chooseOwner(edit("cxDBButtonEdit2")->text(), QStringLiteral("M1 pencere"), 1);
+    EXPECT_TRUE(button("suiButton1")->isEnabled());
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 1);
+    EXPECT_EQ(db("SELECT Aciklama||'|'||Plasiyer||'|'||CariUnvan FROM StokKal WHERE FisNo=%1", no).toString(), QStringLiteral("Ayran|G2|M1 pencere"));
+    EXPECT_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 12);
+}
+
+TEST_F(SaveTest, OrderWithoutTableOwnedByCustomerMarksNoTable)
+{
+    // Table M2's Id is 2; the customer's code is "2" too. Neither the save nor "Vazgeç" may
+    // touch that table.
+    ASSERT_EQ(tableId("M2"), 2);
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M2")));
+    const qint64 bill = w().currentDocNo();
+    addTwoLines();
+    click(button("suiButton1"));
+    ASSERT_EQ(durum("M2"), bill);
+
+    click(button("suiButton9")); // "Yeni Sipariş"
+    const qint64 order = w().currentDocNo();
+    ASSERT_NE(order, bill);
+    EXPECT_EQ(waiterBox()->currentText(), QString()); // no waiter on a new order
+    EXPECT_EQ(db("SELECT Tipi FROM Stokisl WHERE Irsaliye_id=%1", order).toString(), QStringLiteral("Açık"));
+    EXPECT_TRUE(db("SELECT SaticiKodu FROM Stokisl WHERE Irsaliye_id=%1", order).isNull());
+
+    chooseOwner(QStringLiteral("2"), QStringLiteral("Ali Veli"), 1);
+    grid().appendLine(QStringLiteral("Köfte"), 1, QStringLiteral("PORS"), 7.5, 7.5, 8, QStringLiteral("K1"), 1);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(db("SELECT CariKod||'|'||Unvan||'|'||SaticiKodu||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", order).toString(),
+              QStringLiteral("2|Ali Veli|G2|7.5"));
+    EXPECT_EQ(db("SELECT CariKod||'|'||CariUnvan FROM StokKal WHERE FisNo=%1", order).toString(), QStringLiteral("2|Ali Veli"));
+    EXPECT_EQ(durum("M2"), bill);
+
+    dialogs.expectConfirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
+    click(button("suiButton2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(order)), 0);
+    EXPECT_EQ(durum("M2"), bill);
+    EXPECT_FALSE(w().isVisible());
+}
+
+struct CheckCase {
+    const char* name;
+    bool owner;
+    bool waiter;
+    bool lines;
+    const char* message;
+};
+
+class SaveChecks : public OrderTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(SaveChecks, RefusesWithItsMessageAndChangesNothing)
+{
+    const CheckCase& c = GetParam();
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    chooseOwner(c.owner ? QStringLiteral("1") : QString(), c.owner ? QStringLiteral("M1") : QString(), c.waiter ? 0 : -1);
+    if (!c.waiter) {
+        waiterBox()->setCurrentIndex(-1);
+    }
+    if (c.lines)
+        addTwoLines();
+    const Buttons before = buttons();
+    dialogs.expectInform(QString::fromUtf8(c.message));
+    click(button("suiButton1"));
+    dialogs.verify();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StokKal"), 0);
+    EXPECT_TRUE(db("SELECT Unvan FROM Stokisl WHERE Irsaliye_id=%1", no).isNull());
+    EXPECT_EQ(durum("M1"), no);
+    EXPECT_EQ(buttons(), before);
+    EXPECT_EQ(grid().recordCount(), c.lines ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveChecks,
+                         ::testing::Values(CheckCase{"NoOwner", false, true, true, "Sipariş Sahibi Seçilmemiş"},
+                                           CheckCase{"NoOwnerNoWaiter", false, false, false, "Sipariş Sahibi Seçilmemiş"},
+                                           CheckCase{"NoWaiter", true, false, true, "Garson Seçilmemiş"},
+                                           CheckCase{"NoLines", true, true, false, "Ürün girilmemiş"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, FailurePartWayLeavesThePreviousState)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    click(button("suiButton1"));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 2);
+
+    // The database refuses the third line.
+    t.testDb().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON StokKal WHEN NEW.Aciklama='Bozuk' "
+                                   "BEGIN SELECT RAISE(ABORT, 'satır reddedildi'); END;"));
+    chooseOwner(edit("cxDBButtonEdit2")->text(), QStringLiteral("M1 yeni"), 1);
+    grid().appendLine(QStringLiteral("Bozuk"), 1, QStringLiteral("ADET"), 3, 3, 8, QStringLiteral("K1"), 1);
+    grid().appendLine(QStringLiteral("Çay"), 1, QStringLiteral("ADET"), 2, 2, 8, QStringLiteral("K1"), 1);
+    click(button("suiButton1"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("satır reddedildi"))) << errors[0].toStdString();
+    EXPECT_EQ(db("SELECT group_concat(Aciklama) FROM (SELECT Aciklama FROM StokKal WHERE FisNo=%1 ORDER BY Id)", no).toString(),
+              QStringLiteral("Köfte,Ayran"));
+    EXPECT_EQ(db("SELECT Unvan||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(), QStringLiteral("M1|27.0"));
+    // The window still holds the unsaved change, and a retry after the cause is gone stores it.
+    EXPECT_TRUE(button("suiButton1")->isEnabled());
+    t.testDb().exec(QStringLiteral("DROP TRIGGER refuse;"));
+    errors.clear();
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 4);
+    EXPECT_EQ(db("SELECT Unvan||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(), QStringLiteral("M1 yeni|32.0"));
+}
+
+TEST_F(SaveTest, HeaderRemovedElsewhereLeavesNoLinesBehind)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    t.testDb().exec(QStringLiteral("DELETE FROM Stokisl WHERE Irsaliye_id=%1;").arg(no));
+    click(button("suiButton1"));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StokKal"), 0);
+}
+
+TEST_F(SaveTest, EmptiedNumberStopsTheSaveBeforeAnyWrite)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    addTwoLines();
+    grid().setValue(1, TOrderLineGrid::cxGrid1Miktar, QVariant());
+    click(button("suiButton1"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("satır 2"))) << errors[0].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StokKal"), 0);
+}
+
+} // namespace

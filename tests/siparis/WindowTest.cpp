@@ -1,0 +1,326 @@
+#include "OrderFixture.h"
+
+#include "kelvora/backoffice/CariBul.h"
+#include "kelvora/front/Tahsilat.h"
+#include "platform/db/Database.h"
+#include "support/FakeOs.h"
+#include "support/ModalDriver.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+using namespace siparis;
+using kelvora::data::fillingMark;
+
+namespace {
+
+using WindowTest = OrderTest;
+
+// What another terminal's order window does, on its own connection.
+qint64 otherNewBill(platform::Database& b, const QString& masa)
+{
+    platform::Transaction tr(b);
+    platform::Query q(b, QStringLiteral("INSERT INTO Stokisl (Tarih,Tipi,Islem_Turu,Kdv_Onay,OzelAcik10) "
+                                        "VALUES ('2024-03-01T00:00:00.000','Acik','Adisyon',1,:pMark)"));
+    q.setParam(QStringLiteral("pMark"), fillingMark(kelvora::data::databaseNow(b)));
+    const qint64 id = q.execInsertReturningId().toLongLong();
+    if (!masa.isEmpty() && !kelvora::data::claimTable(b, masa, id))
+        return 0;
+    tr.commit();
+    return id;
+}
+
+void otherSave(platform::Database& b, qint64 id, const QString& owner)
+{
+    platform::Transaction tr(b);
+    kelvora::data::LineHeader h;
+    h.fisNo = id;
+    h.cariKod = owner;
+    h.unvan = owner;
+    kelvora::data::OrderLine l;
+    l.aciklama = QStringLiteral("Çorba");
+    l.miktar = 1;
+    l.fiyat = l.tutar = 4;
+    const float total = kelvora::data::rewriteOrderLines(b, h, {l}, QDateTime::currentDateTime());
+    platform::Query q(b, QStringLiteral("UPDATE Stokisl SET CariKod=:k, Unvan=:k, Toplam=:t, OzelAcik10=NULL WHERE Irsaliye_id=:id"));
+    q.setParam(QStringLiteral("k"), owner);
+    q.setParam(QStringLiteral("t"), double(total));
+    q.setParam(QStringLiteral("id"), id);
+    ASSERT_EQ(q.execSql(), 1);
+    tr.commit();
+}
+
+TEST_F(WindowTest, CleanUpSparesHeadersBeingFilledAndFreesTablesOfMissingDocuments)
+{
+    const QString old = fillingMark(kelvora::data::databaseNow(t.db()).addSecs(-kelvora::data::FillingMarginSecs - 60));
+    t.testDb().exec(QStringLiteral(R"(
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, OzelAcik10) VALUES (101, 'Adisyon', 'Acik', '%1');
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi) VALUES (102, 'Adisyon', 'Açık');
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (103, 'Adisyon', '-1', '5', 'x');
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (104, 'Perakende', 'P', '2', 'M2');
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (105, 'Adisyon', 'Acik', '1', 'M1');
+UPDATE MasaTanim SET Durum=101 WHERE Masa='M1';
+UPDATE MasaTanim SET Durum=104 WHERE Masa='M2';
+UPDATE MasaTanim SET Durum=999 WHERE Masa='M3';
+INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M4', 'Bahçe', 105);
+INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M5', 'Bahçe', -1);
+)").arg(old));
+    auto other = t.testDb().connect();
+    const qint64 filling = otherNewBill(*other, QString()); // a table-less order
+    ASSERT_GT(filling, 0);
+
+    // The start-up shows the window and closes it at once.
+    w().show();
+    w().close();
+
+    EXPECT_EQ(db("SELECT group_concat(Irsaliye_id) FROM (SELECT Irsaliye_id FROM Stokisl ORDER BY 1)").toString(),
+              QStringLiteral("104,105,%1").arg(filling));
+    EXPECT_EQ(db("SELECT group_concat(Masa||'='||Durum) FROM (SELECT Masa, Durum FROM MasaTanim ORDER BY Masa)").toString(),
+              QStringLiteral("M1=0,M2=104,M3=0,M4=105,M5=-1"));
+}
+
+TEST_F(WindowTest, TwoTerminalsFillingNewBillsBothSaveIntact)
+{
+    auto other = t.testDb().connect();
+    // B is filling a bill when A starts and closes its order window.
+    const qint64 b = otherNewBill(*other, QStringLiteral("M2"));
+    ASSERT_GT(b, 0);
+    w().show();
+    w().close();
+    // A fills a bill; B closes its window meanwhile (its clean-up runs).
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 a = w().currentDocNo();
+    kelvora::data::cleanUp(*other);
+    ASSERT_NO_FATAL_FAILURE(otherSave(*other, b, QStringLiteral("M2")));
+    addTwoLines();
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    EXPECT_EQ(durum("M1"), a);
+    EXPECT_EQ(durum("M2"), b);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(a)), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(b)), 1);
+    EXPECT_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", a).toDouble(), 27);
+    // A later clean-up, anywhere, keeps both.
+    kelvora::data::cleanUp(*other);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl"), 2);
+}
+
+TEST_F(WindowTest, TwoTerminalsRacingForOneTableMakeOneBill)
+{
+    auto other = t.testDb().connect();
+    // Both saw M1 free; B's claim lands first.
+    const qint64 b = otherNewBill(*other, QStringLiteral("M1"));
+    ASSERT_GT(b, 0);
+    dialogs.expectInform(QStringLiteral("Bu masaya başka bir terminalde adisyon açıldı."));
+    EXPECT_FALSE(w().newTableBill(QStringLiteral("M1")));
+    dialogs.verify();
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_EQ(durum("M1"), b);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl"), 1);
+    // The loser can go on with another table.
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M2")));
+    EXPECT_EQ(durum("M2"), w().currentDocNo());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl"), 2);
+}
+
+TEST_F(WindowTest, NewBillOnAnotherTableDropsTheUnsavedOne)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 first = w().currentDocNo();
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M2")));
+    EXPECT_NE(w().currentDocNo(), first);
+    EXPECT_EQ(durum("M1"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(first)), 0);
+    // With no table pressed yet the bill marks no table.
+    ASSERT_TRUE(w().newTableBill(QString()));
+    EXPECT_EQ(edit("cxDBButtonEdit2")->text(), QStringLiteral("0"));
+    EXPECT_EQ(edit("cxDBButtonEdit1")->text(), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MasaTanim WHERE Durum<>0"), 0);
+}
+
+TEST_F(WindowTest, ShowingFiveTimesLeavesOneMenuItemPerPrinter)
+{
+    for (int i = 0; i < 5; ++i) {
+        w().show();
+        w().close();
+    }
+    QStringList names;
+    for (QAction* a : w().suiPopupMenu2->actions())
+        names << a->text() + QLatin1Char('=') + a->data().toString();
+    EXPECT_EQ(names, QStringList({"Mutfak=1", "Bar=2"}));
+
+    // The right button opens it on a disabled button as well.
+    w().newOrder();
+    ASSERT_FALSE(button("suiButton5")->isEnabled());
+    QAbstractButton* print = button("suiButton5");
+    const QPoint at = print->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, print->mapToGlobal(at));
+    QApplication::sendEvent(print, &e);
+    EXPECT_TRUE(w().suiPopupMenu2->isVisible());
+    w().suiPopupMenu2->hide();
+
+    t.testDb().exec(QStringLiteral("DELETE FROM YaziciTanim;"));
+    YaziciTanim1->qYaziciTanim1.requery();
+    w().close();
+    w().show();
+    EXPECT_TRUE(w().suiPopupMenu2->actions().isEmpty());
+}
+
+TEST_F(WindowTest, ReviewMovesAListedOrderIntoTheCurrentDocument)
+{
+    t.testDb().exec(QStringLiteral(R"(
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, SaticiKodu, Tarih, Toplam) VALUES (50, 'Adisyon', 'Acik', '3', 'M3', 'G2', '2024-02-29T00:00:00.000', 30);
+INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, BkdvTop, Skodu, Sid, OzelAcik5, Yazdir) VALUES (50, 'Köfte ', 2, 'PORS ', 7.5, 15, 8, 1.11, 'K1 ', 1, 'acılı ', 2);
+INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, BkdvTop, Skodu, Sid, OzelAcik5, Yazdir) VALUES (50, 'Ayran', 1, 'ADET', 12, 12, 18, 1.83, 'K2', 2, '', 0);
+INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, BkdvTop, Skodu, Sid, OzelAcik5, Yazdir) VALUES (50, 'Su', 1, 'ADET', 3, 3, 8, 0.22, 'K3', 3, '', 1);
+UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
+)"));
+    w().newOrder();
+    const qint64 no = w().currentDocNo();
+
+    // The window's own document is refused, by "İncele >" and "Sil" alike.
+    w().qTeslimat1.requery();
+    w().qTeslimat1.last();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), no);
+    dialogs.expectInform(QStringLiteral("Bu sipariş zaten pencerede açık."));
+    click(button("suiButton6"));
+    dialogs.expectInform(QStringLiteral("Bu sipariş şu an pencerede açık; silinemez. Açık siparişi \"Vazgeç\" ile iptal edin."));
+    click(button("suiButton8"));
+    dialogs.verify();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl"), 2);
+
+    w().qTeslimat1.first();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 50);
+    click(button("suiButton6"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(grid().recordCount(), 3);
+    EXPECT_EQ(grid().text(0, TOrderLineGrid::cxGrid1Aciklama), QStringLiteral("Köfte"));
+    EXPECT_EQ(grid().text(0, TOrderLineGrid::cxGrid1Kod), QStringLiteral("K1"));
+    EXPECT_EQ(grid().text(0, TOrderLineGrid::cxGrid1Detay), QStringLiteral("acılı"));
+    EXPECT_EQ(grid().number(0, TOrderLineGrid::cxGrid1Yazdir), 2);
+    EXPECT_EQ(grid().text(2, TOrderLineGrid::cxGrid1Aciklama), QStringLiteral("Su"));
+    EXPECT_EQ(w().qStokIslem1.fieldByName(QStringLiteral("Toplam")).asFloat(), 30);
+    EXPECT_NEAR(w().qStokIslem1.fieldByName(QStringLiteral("Kdv")).asFloat(), 3.16, 1e-9);
+    EXPECT_EQ(edit("cxDBButtonEdit1")->text(), QStringLiteral("M3"));
+    EXPECT_EQ(waiterBox()->currentText(), QStringLiteral("G2"));
+    EXPECT_EQ(w().currentDocNo(), no);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=50"), 0);
+    EXPECT_EQ(w().qTeslimat1.recordCount(), 1);
+
+    // The save stores the lines under the current number and moves the table along, although
+    // the owner code "3" would name table M3 only by accident.
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(durum("M3"), no);
+    EXPECT_EQ(db("SELECT group_concat(Yazdir) FROM (SELECT Yazdir FROM StokKal WHERE FisNo=%1 ORDER BY Id)", no).toString(),
+              QStringLiteral("2.0,0.0,1.0"));
+
+    // After the save the header is no longer being edited: a review fails and changes nothing.
+    t.testDb().exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (60, 'Adisyon', 'Acik', 'C', 'Ali');"));
+    w().qTeslimat1.requery();
+    w().qTeslimat1.first();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 60);
+    click(button("suiButton6"));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=60"), 1);
+    EXPECT_EQ(grid().recordCount(), 3);
+}
+
+TEST_F(WindowTest, CancelAndDeleteAskFirst)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    click(button("suiButton1"));
+
+    dialogs.expectConfirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?"), testsupport::DlgAnswer::No);
+    click(button("suiButton2"));
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(durum("M1"), no);
+    EXPECT_EQ(grid().recordCount(), 2);
+
+    // "Sil" on another listed order.
+    t.testDb().exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (70, 'Adisyon', 'Açık', 'C1', 'Ali');"
+                                   "INSERT INTO StokKal (FisNo, Aciklama) VALUES (70, 'x');"));
+    w().qTeslimat1.requery();
+    w().qTeslimat1.last();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 70);
+    dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::No);
+    click(button("suiButton8"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=70"), 1);
+    dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
+    click(button("suiButton8"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=70") + count("SELECT COUNT(*) FROM StokKal WHERE FisNo=70"), 0);
+    EXPECT_EQ(w().qTeslimat1.recordCount(), 1);
+    EXPECT_EQ(w().qTeslimat1.currentRow(), 0);
+
+    dialogs.expectConfirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
+    click(button("suiButton2"));
+    dialogs.verify();
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_EQ(durum("M1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl") + count("SELECT COUNT(*) FROM StokKal"), 0);
+}
+
+TEST_F(WindowTest, PaymentCustomerSearchAndKeyboard)
+{
+    t.testDb().exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, Toplam) VALUES (80, 'Adisyon', 'Açık', 'C1', 'Ali', 12.5);"));
+    w().newOrder();
+    w().qTeslimat1.first();
+    QString caption;
+    {
+        auto pay = testsupport::onModal<TTahsilat1>([&](TTahsilat1& f) {
+            caption = f.windowTitle();
+            f.close();
+        });
+        click(button("suiButton7"));
+        EXPECT_EQ(pay.runs(), 1);
+    }
+    EXPECT_EQ(caption, QStringLiteral("Sipariş Tahsilat"));
+    EXPECT_EQ(Tahsilat1->windowTitle(), QStringLiteral("Tahsilat"));
+
+    {
+        auto search = testsupport::onModal<TCariBul1>([&](TCariBul1& f) {
+            caption = f.windowTitle();
+            f.close();
+        });
+        edit("cxDBButtonEdit1")->actions().first()->trigger();
+        EXPECT_EQ(search.runs(), 1);
+    }
+    EXPECT_EQ(caption, QStringLiteral("Paket Cari Seç"));
+    EXPECT_EQ(CariBul1->windowTitle(), QStringLiteral("Cari Bul"));
+
+    test::FakeLauncher launcher;
+    click(button("SpeedButton1"));
+    ASSERT_EQ(launcher.calls().size(), 1);
+    EXPECT_EQ(launcher.calls()[0], (test::FakeLauncher::Call{QStringLiteral("OSK.EXE"), {}, platform::Launcher::Show::Hidden}));
+}
+
+TEST_F(WindowTest, GridRowsAddedAndDeletedByTheUser)
+{
+    w().newOrder();
+    grid().table()->setFocus();
+    QTest::keyClick(grid().table(), Qt::Key_Insert);
+    ASSERT_EQ(grid().recordCount(), 1);
+    EXPECT_EQ(grid().number(0, TOrderLineGrid::cxGrid1Miktar), 1);
+    EXPECT_EQ(grid().number(0, TOrderLineGrid::cxGrid1Tutar), 0);
+    EXPECT_EQ(grid().text(0, TOrderLineGrid::cxGrid1Aciklama), QString());
+    EXPECT_EQ(grid().number(0, TOrderLineGrid::cxGrid1Yazdir), 0);
+    addTwoLines();
+    EXPECT_EQ(grid().footerCount(), 3);
+    EXPECT_EQ(grid().footerSum(), 27);
+
+    grid().table()->selectRow(1);
+    dialogs.expectConfirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?"), testsupport::DlgAnswer::No);
+    click(button("suiButton4"));
+    EXPECT_EQ(grid().recordCount(), 3);
+    dialogs.expectConfirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?"), testsupport::DlgAnswer::Yes);
+    click(button("suiButton4"));
+    ASSERT_EQ(grid().recordCount(), 2);
+    EXPECT_EQ(grid().text(1, TOrderLineGrid::cxGrid1Aciklama), QStringLiteral("Ayran"));
+    EXPECT_EQ(grid().footerSum(), 12);
+}
+
+} // namespace
