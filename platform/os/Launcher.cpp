@@ -83,7 +83,7 @@ QString SystemLauncher::locate(const QString& program, const QString& programDir
 bool SystemLauncher::start(const QString& program, const QStringList& arguments, Show)
 {
     const QString programDir =
-        programDir_.isEmpty() ? QCoreApplication::applicationDirPath() : programDir_;
+        programDir_.isEmpty() ? PathResolver::programDir() : programDir_;
     const QStringList pathDirs = QString::fromLocal8Bit(qgetenv("PATH")).split(u':', Qt::SkipEmptyParts);
     const QString exe = locate(program, programDir, QDir::currentPath(), pathDirs);
     if (exe.isEmpty())

@@ -63,9 +63,28 @@ QString PathResolver::resolve(const QString& path)
     return resolveIn(QDir::currentPath(), path);
 }
 
+namespace {
+QString& programDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+QString PathResolver::programDir()
+{
+    const QString& dir = programDirOverride();
+    return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
+}
+
+void PathResolver::setProgramDir(const QString& dir)
+{
+    programDirOverride() = dir;
+}
+
 QString PathResolver::resolveBesideProgram(const QString& path)
 {
-    return resolveIn(QCoreApplication::applicationDirPath(), path);
+    return resolveIn(programDir(), path);
 }
 
 } // namespace platform

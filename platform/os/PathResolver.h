@@ -10,6 +10,9 @@ public:
     static QString resolve(const QString& path);
     // Against the folder of the running program.
     static QString resolveBesideProgram(const QString& path);
+    // The program's folder; tests point it at their working folder. Empty: the real one.
+    static QString programDir();
+    static void setProgramDir(const QString& dir);
     // Against a given folder. "\" is read as "/"; an absolute path ignores the base. Each
     // component that is missing under its exact name is matched without regard to case; a
     // component with no match keeps the spelling given, so that a write creates it there.

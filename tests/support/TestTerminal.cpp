@@ -6,6 +6,7 @@
 #include "ui_Login.h"
 #include "platform/db/Query.h"
 #include "platform/ini/ProfileFile.h"
+#include "platform/os/PathResolver.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,8 @@ TestTerminal::TestTerminal(const QString& rows, const QString& firm)
     : db_(rows, TestDb::Schema::Full, firm)
     , previousAdmin_(platform::AdminPasswordSource::setInstance(&admin_))
 {
+    // The window-position file lies beside the program: keep it in the test's folder.
+    platform::PathResolver::setProgramDir(db_.dir());
     setIni(QStringLiteral("Dunmar.INI"), QStringLiteral("MSSQL"), QStringLiteral("Sunucu"),
            QStringLiteral("."));
     setIni(QStringLiteral("Dunmar.INI"), QStringLiteral("MSSQL"), QStringLiteral("Firma"), firm);
@@ -25,6 +28,7 @@ TestTerminal::~TestTerminal()
     if (created_)
         kelvora::destroyForms();
     platform::AdminPasswordSource::setInstance(previousAdmin_);
+    platform::PathResolver::setProgramDir({});
 }
 
 void logIn(TLogin1& login, const QString& password)
