@@ -367,8 +367,10 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
     ui->cxGrid2DBTableView1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     fixedRows(ui->cxGrid2DBTableView1, 50);
     productsEmpty_ = emptyText(ui->cxGrid2DBTableView1, QStringLiteral("<Veri Yok>"), QStringLiteral("cxGrid2DBTableView1EmptyText"));
-    ui->cxGrid2->setStretchFactor(0, 2);
-    ui->cxGrid2->setStretchFactor(1, 3);
+    // Groups as a narrow column of tabs to the left of their products.
+    ui->cxGrid2Level1->setFixedWidth(130);
+    ui->cxGrid2DBTableView1->setWordWrap(true);
+    ui->cxGrid2DBTableView1->setTextElideMode(Qt::ElideNone);
     for (platform::Query* q : {&qStokGrup1, &qStokKart1})
         for (auto sig : {&platform::Query::afterOpen, &platform::Query::afterClose, &platform::Query::rowsReset})
             connect(q, sig, this, [this] { refreshMenuEmptyTexts(); });
