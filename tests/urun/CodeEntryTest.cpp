@@ -20,6 +20,7 @@ struct Entry {
 
 TEST_F(CodeEntryTest, LooksUpByAnyCodeAndAppendsOneLine)
 {
+    t.testDb().exec(QStringLiteral("INSERT INTO StokKart (Kod, Kod2, Aciklama, Birim, Kdv, Fiyat1) VALUES ('Q1', 'O''Neil', 'Tırnaklı', 'ADET', 8, 6);"));
     const QString badQuantity = QStringLiteral("Miktar bir sayı değil: \"%1\"");
     const QString badLabel = QStringLiteral("Tartı barkodu hatalı okundu (kontrol hanesi tutmuyor). Lütfen yeniden okutun.");
     const Entry cases[] = {
@@ -32,6 +33,7 @@ TEST_F(CodeEntryTest, LooksUpByAnyCodeAndAppendsOneLine)
         {"no match", "YOK", "1", false, "", ""},
         {"a quote is only a character", "K1' OR '1'='1", "1", false, "", ""},
         {"a quote inside a code", "K1'", "1", false, "", ""},
+        {"a code that holds a quote", "O'Neil", "1", false, "Tırnaklı|1|ADET|6|6|8|Q1|9||0", ""},
         {"empty entry", "", "1", false, "", ""},
         {"Enter in the quantity box", "K2", "1", true, "Ayran|1|ADET|12|12|18|K2|2||0", ""},
         {"number, asterisk, code: the code alone", "3*K2", "1", false, "Ayran|1|ADET|12|12|18|K2|2||0", ""},
