@@ -147,7 +147,9 @@ CREATE TABLE StokKal (
     Carp3           REAL
 );
 CREATE INDEX IX_StokKal_FisNo    ON StokKal (FisNo);
-CREATE INDEX IX_StokKal_Skodu    ON StokKal (Skodu);
+-- The code look-up sums Giren and Cikan over every line of a product: with both in the index it
+-- never visits the lines themselves (SQL Server: ON StokKal (Skodu) INCLUDE (Giren, Cikan)).
+CREATE INDEX IX_StokKal_Skodu_Stok ON StokKal (Skodu, Giren, Cikan);
 CREATE INDEX IX_StokKal_CariKod  ON StokKal (CariKod);
 
 -- Tables of the floor plan. Masa is meant to be unique across halls, but the

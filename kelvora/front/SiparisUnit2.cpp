@@ -8,9 +8,12 @@
 #include "kelvora/backoffice/YaziciTanim.h"
 #include "kelvora/data/Documents.h"
 #include "kelvora/data/PrintQueue.h"
+#include "kelvora/data/Products.h"
 #include "kelvora/front/Kelvo.h"
 #include "kelvora/front/LogerUnit1.h"
 #include "kelvora/front/Tahsilat.h"
+#include "kelvora/front/UrunEkle.h"
+#include "ui_UrunEkle.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -98,6 +101,24 @@ public:
             model->setData(index, *v, Qt::EditRole);
     }
 };
+
+// The grey text a grid shows in place of rows when it has none.
+QLabel* emptyText(QTableView* view, const QString& text, const QString& name)
+{
+    auto* l = new QLabel(text, view->viewport());
+    l->setObjectName(name);
+    l->setEnabled(false);
+    l->move(8, 8);
+    l->adjustSize();
+    return l;
+}
+
+void fixedRows(QTableView* view, int height)
+{
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(height);
+}
 
 void setChildProperty(QObject* root, const char* name, const char* property, const QVariant& value)
 {
@@ -324,6 +345,51 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
                      &platform::Query::afterPost})
         connect(&qTeslimat1, sig, this, [this] { refreshListFooter(); });
     refreshListFooter();
+
+    // The menu: groups, and the products of the current group.
+    MenugrupDS1 = new platform::DatasetModel(qStokGrup1, this);
+    MenugrupDS1->setColumns({{QStringLiteral("Grup"), QStringLiteral("Menüler")}});
+    MenugrupDS1->setReadOnly(true);
+    MenugrupDS1->bindView(ui->cxGridDBTableView1);
+    ui->cxGridDBTableView1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    fixedRows(ui->cxGridDBTableView1, 30);
+    groupsEmpty_ = emptyText(ui->cxGridDBTableView1, QStringLiteral("<Menu Yok>"), QStringLiteral("cxGridDBTableView1EmptyText"));
+    MenuDS1 = new platform::DatasetModel(qStokKart1, this);
+    MenuDS1->setColumns({
+        {QStringLiteral("Aciklama"), QStringLiteral("Ürün Açıklaması")},
+        {QStringLiteral("Fiyat1"), QStringLiteral("Fiyat"), true, Formatter::AmountFormat,
+         Qt::AlignRight | Qt::AlignVCenter},
+    });
+    MenuDS1->setReadOnly(true);
+    MenuDS1->bindView(ui->cxGrid2DBTableView1);
+    ui->cxGrid2DBTableView1->horizontalHeader()->hide();
+    ui->cxGrid2DBTableView1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui->cxGrid2DBTableView1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    fixedRows(ui->cxGrid2DBTableView1, 50);
+    productsEmpty_ = emptyText(ui->cxGrid2DBTableView1, QStringLiteral("<Veri Yok>"), QStringLiteral("cxGrid2DBTableView1EmptyText"));
+    // Groups as a narrow column of tabs to the left of their products.
+    ui->cxGrid2Level1->setFixedWidth(130);
+    ui->cxGrid2DBTableView1->setWordWrap(true);
+    ui->cxGrid2DBTableView1->setTextElideMode(Qt::ElideNone);
+    for (platform::Query* q : {&qStokGrup1, &qStokKart1})
+        for (auto sig : {&platform::Query::afterOpen, &platform::Query::afterClose, &platform::Query::rowsReset})
+            connect(q, sig, this, [this] { refreshMenuEmptyTexts(); });
+    refreshMenuEmptyTexts();
+    platform::connectGuarded(&qStokGrup1, &platform::Query::afterScroll, this, &TSiparisForm1::qStokGrup1AfterScroll);
+    platform::connectGuarded(ui->cxGrid2DBTableView1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        qStokKart1.moveTo(i.row());
+        cxGrid2DBTableView1DblClick();
+    });
+    StokFiyatDS = new platform::DatasetModel(qStokFiyat1, this);
+    StokFiyatDS->setColumns({
+        {QStringLiteral("Aciklama"), QStringLiteral("Porsiyon")},
+        {QStringLiteral("Fiyat"), QStringLiteral("Fiyat"), true, Formatter::AmountFormat,
+         Qt::AlignRight | Qt::AlignVCenter},
+    });
+    StokFiyatDS->setReadOnly(true);
+    // Code entry: Enter in either box.
+    platform::connectGuarded(ui->cxTextEdit1, &QLineEdit::returnPressed, this, &TSiparisForm1::BarkodGir);
+    platform::connectGuarded(ui->cxTextEdit2, &QLineEdit::returnPressed, this, &TSiparisForm1::BarkodGir);
 
     // Line grid.
     cxGrid1TableView1 = new TOrderLineGrid(ui->Panel2);
@@ -730,6 +796,109 @@ void TSiparisForm1::cxGrid1TableView1DataControllerNewRecord(int row)
     g->setValue(row, TOrderLineGrid::cxGrid1Yazdir, 0);
 }
 
+// ---- product entry
+
+void TSiparisForm1::refreshMenuEmptyTexts()
+{
+    const int groups = qStokGrup1.isActive() ? qStokGrup1.recordCount() : 0;
+    groupsEmpty_->setVisible(groups == 0);
+    productsEmpty_->setVisible(!qStokKart1.isActive() || qStokKart1.isEmpty());
+    ui->cxGridDBTableView1Footer->setText(QString::number(groups));
+}
+
+void TSiparisForm1::qStokGrup1AfterScroll()
+{
+    qStokKart1.setSql(kelvora::data::GroupProductsSql);
+    // No current group: NULL, which matches no product.
+    if (qStokGrup1.isActive() && qStokGrup1.currentRow() >= 0)
+        qStokKart1.setParam(QStringLiteral("pGrup"), qStokGrup1.fieldByName(QStringLiteral("Grup")).value());
+    qStokKart1.open();
+}
+
+void TSiparisForm1::cxGrid2DBTableView1DblClick()
+{
+    if (!qStokKart1.isActive() || qStokKart1.currentRow() < 0)
+        return;
+    const double fiyat1 = qStokKart1.fieldByName(QStringLiteral("Fiyat1")).asFloat();
+    qStokFiyat1.setSql(kelvora::data::PortionsSql);
+    qStokFiyat1.setParam(QStringLiteral("pKod"), qStokKart1.fieldByName(QStringLiteral("Kod")).value());
+    qStokFiyat1.open();
+    if (qStokFiyat1.isEmpty()) {
+        UrunEkle1->ui->cxGrid1->hide();
+    } else {
+        UrunEkle1->ui->cxGrid1->show();
+        // The whole portion at the card's price: first, current, and never stored.
+        qStokFiyat1.first();
+        qStokFiyat1.insert();
+        qStokFiyat1.fieldByName(QStringLiteral("Aciklama")).setValue(QStringLiteral("Tam"));
+        qStokFiyat1.fieldByName(QStringLiteral("Fiyat")).setValue(fiyat1);
+    }
+    UrunEkle1->setPrice(fiyat1);
+    UrunEkle1->ui->cxMemo1->clear();
+    UrunEkle1->showModal();
+}
+
+void TSiparisForm1::BarkodGir()
+{
+    QLineEdit* box = ui->cxTextEdit1;
+    if (box->text().isEmpty())
+        return;
+    auto& dlg = platform::Dialogs::instance();
+    // "3*K1": the code after the first asterisk; the quantity still comes from its box.
+    if (const int star = box->text().indexOf(u'*'); star >= 0)
+        box->setText(box->text().mid(star + 1));
+    // The server ignores blanks around a scanned code; SQLite would not.
+    QString code = box->text().trimmed();
+
+    double miktar = 0;
+    bool byWeight = false;
+    const auto scale = kelvora::data::readScaleBarcode(code, GenelTan1->ui->cxTextEdit3->text());
+    switch (scale.kind) {
+    case kelvora::data::ScaleBarcode::Kind::BadCheckDigit:
+        box->clear();
+        dlg.inform(QStringLiteral("Tartı barkodu hatalı okundu (kontrol hanesi tutmuyor). Lütfen yeniden okutun."));
+        return;
+    case kelvora::data::ScaleBarcode::Kind::Valid:
+        if (scale.grams <= 0) {
+            box->clear();
+            dlg.inform(QStringLiteral("Tartı barkodunda ağırlık yok."));
+            return;
+        }
+        code = scale.productCode;
+        box->setText(code);
+        miktar = scale.kilograms();
+        byWeight = true;
+        break;
+    case kelvora::data::ScaleBarcode::Kind::NotScale: {
+        // Refused before anything is added; the code stays for a second Enter.
+        const auto q = platform::parse::tryFloat(ui->cxTextEdit2->text());
+        if (!q) {
+            dlg.inform(QStringLiteral("Miktar bir sayı değil: \"%1\"").arg(ui->cxTextEdit2->text()));
+            ui->cxTextEdit2->setFocus();
+            ui->cxTextEdit2->selectAll();
+            return;
+        }
+        miktar = *q;
+        break;
+    }
+    }
+
+    StokDB1.setSql(kelvora::data::productLookupSql(Menu1->ADOConnection1.dialect()));
+    StokDB1.setParam(QStringLiteral("pKod"), code);
+    StokDB1.open();
+    if (!StokDB1.isEmpty()) {
+        const auto f = [this](const char* n) { return StokDB1.fieldByName(QString::fromLatin1(n)); };
+        const double fiyat = f("Fiyat1").asFloat();
+        const bool counted = byWeight || miktar > 0.001;
+        const double q = counted ? miktar : 1.0;
+        cxGrid1TableView1->appendLine(f("Aciklama").asString(), q, f("Birim").asString(), fiyat,
+                                      counted ? fiyat * q : fiyat, f("Kdv").asFloat(), f("Kod").asString(),
+                                      f("Id").asInteger(), QString(), 0);
+    }
+    box->clear();
+    box->setFocus();
+}
+
 void TSiparisForm1::suiButton4Click()
 {
     if (platform::Dialogs::instance().confirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?")))
@@ -930,9 +1099,10 @@ void TSiparisForm1::onShow()
         ~Restore() { platform::Pointer::instance().set(platform::Pointer::Default); }
     } restore;
     restoreFormState();
-    qStokGrup1.setSql(QStringLiteral("SELECT * FROM Gruplar "));
+    qStokGrup1.setSql(kelvora::data::MenuGroupsSql);
     qStokGrup1.open();
-    qStokKart1.setSql(QStringLiteral("SELECT * FROM StokKart "));
+    // The group list's opening showed its first group; the window starts on every product.
+    qStokKart1.setSql(kelvora::data::AllProductsSql);
     qStokKart1.open();
     cxGrid1TableView1->setRecordCount(0);
     rebuildPrinterMenu();

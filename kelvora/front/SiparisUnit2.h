@@ -107,6 +107,9 @@ public:
     platform::Query ADOQuery1;
     platform::Query ADOQuery2;
     platform::DatasetModel* TeslimatDS1 = nullptr;
+    platform::DatasetModel* MenugrupDS1 = nullptr; // groups of the menu
+    platform::DatasetModel* MenuDS1 = nullptr;     // products of the current group
+    platform::DatasetModel* StokFiyatDS = nullptr; // portions, shown by the add-product window
 
     TOrderLineGrid* cxGrid1TableView1 = nullptr;
     // One item per kitchen printer definition: caption YaziciAdi, data Id.
@@ -138,6 +141,10 @@ public:
     void SpeedButton1Click();
     void Image1Click();
     void cxGrid1TableView1DataControllerNewRecord(int row);
+    // Product entry.
+    void qStokGrup1AfterScroll();
+    void cxGrid2DBTableView1DblClick();
+    void BarkodGir(); // Enter in the code box or the quantity box
 
     // Opens the printer menu at a screen position (the right button of the three buttons).
     void popupPrinterMenu(const QPoint& globalPos);
@@ -157,6 +164,7 @@ private:
     void refreshWaiterList();
     void setHeaderField(const QString& field, const QVariant& value);
     void refreshListFooter();
+    void refreshMenuEmptyTexts();
     qint64 listedDocNo();
     void requeryList();
     void heartbeat();
@@ -171,4 +179,6 @@ private:
     bool refreshing_ = false;
     QTimer heartbeat_;
     QLabel* listEmpty_ = nullptr;
+    QLabel* groupsEmpty_ = nullptr;
+    QLabel* productsEmpty_ = nullptr;
 };

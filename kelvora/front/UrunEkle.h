@@ -1,5 +1,11 @@
 #pragma once
+// The add-product window: one product of the order window's menu with its portions, a price,
+// a quantity and a kitchen note, appended as one line to the order window's line grid. It
+// holds no data of its own: it shows the order window's current product and portion rows.
 #include "platform/ui/Form.h"
+
+class QModelIndex;
+class QToolButton;
 
 namespace Ui {
 class TUrunEkle1;
@@ -12,4 +18,22 @@ public:
     ~TUrunEkle1() override;
 
     Ui::TUrunEkle1* ui;
+    // The close button on the tab row.
+    QToolButton* RzPageControl1CloseButton = nullptr;
+
+    // The price box (cxCurrencyEdit1). An empty or unreadable box is 0.
+    double price() const;
+    void setPrice(double value);
+
+    // Handlers.
+    void UrunEkler();        // "<<  Siparişe Ekle   "
+    void suiButton1Click();  // "Vazgeç"
+    void RzPageControl1Close();
+    void cxGrid1DBTableView1CellClick(const QModelIndex& index);
+
+protected:
+    void onShow() override;
+
+private:
+    void showProduct();
 };

@@ -1,4 +1,6 @@
 #pragma once
+// A read-only view of the order window's current product: group, name and price. Created with
+// the other windows; nothing in the program shows it.
 #include "platform/ui/Form.h"
 
 namespace Ui {
@@ -12,4 +14,7 @@ public:
     ~TUrunSec1() override;
 
     Ui::TUrunSec1* ui;
+
+protected:
+    void onShow() override;
 };
