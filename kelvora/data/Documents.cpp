@@ -1,5 +1,7 @@
 #include "kelvora/data/Documents.h"
 
+#include "kelvora/data/Records.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Field.h"
@@ -65,7 +67,7 @@ private:
 
 const QString LineInsertSql = QStringLiteral(
     "Insert INTO StokKal (FisNo,IslemTuru,CariKod,CariUnvan,Sid,Skodu,Barkod,Aciklama,Birim,Miktar,Bkdv,Bisk,Bisk2,Bisk3,Bisk4,BiskTop1,BiskTop2,BiskTop3,BiskTop4,BkdvTop,BFiyat,BToplam,DovizFiyat,DovizTipi,DovizToplam,Grup,Grup1,Grup2,Grup3,Grup4,Depo,Tipi,Tarih,Islem,Plasiyer,Carp2,Carp3,BelgeNo,Giren,Cikan,OzelAcik1,OzelAcik2,OzelAcik3,OzelAcik4,OzelAcik5,Yazdir) "
-    "Values(:pFisNo,'Çıkış',RTRIM(:pCariKod),RTRIM(:pCariUnvan),:pSId,RTRIM(:pSKodu),RTRIM(:pBarkod),RTRIM(:pAciklama),RTRIM(:pBirim),:pMiktar,:pBkdv,:pBisk,:pBisk2,:pBisk3,:pBisk4,:pBiskTop1,:pBiskTop2,:pBiskTop3,:pBiskTop4,:pBkdvTop,:pBFiyat,:pBToplam,:pDovizFiyat,RTRIM(:pDovizTipi),:pDovizToplam,RTRIM(:pGrup),RTRIM(:pGrup1),RTRIM(:pGrup2),RTRIM(:pGrup3),RTRIM(:pGrup4),RTRIM(:pDepo),RTRIM(:pTipi),:pTarih,RTRIM(:pIslem),RTRIM(:pPlasiyer),:pCarp2,:pCarp3,RTRIM(:pBelgeNo),'0',:pGirCik,RTRIM(:pOzelAcik1),RTRIM(:pOzelAcik2),RTRIM(:pOzelAcik3),RTRIM(:pOzelAcik4),RTRIM(:pOzelAcik5),:pYazdir)");
+    "Values(:pFisNo,:pIslemTuru,RTRIM(:pCariKod),RTRIM(:pCariUnvan),:pSId,RTRIM(:pSKodu),RTRIM(:pBarkod),RTRIM(:pAciklama),RTRIM(:pBirim),:pMiktar,:pBkdv,:pBisk,:pBisk2,:pBisk3,:pBisk4,:pBiskTop1,:pBiskTop2,:pBiskTop3,:pBiskTop4,:pBkdvTop,:pBFiyat,:pBToplam,:pDovizFiyat,RTRIM(:pDovizTipi),:pDovizToplam,RTRIM(:pGrup),RTRIM(:pGrup1),RTRIM(:pGrup2),RTRIM(:pGrup3),RTRIM(:pGrup4),RTRIM(:pDepo),RTRIM(:pTipi),:pTarih,RTRIM(:pIslem),RTRIM(:pPlasiyer),:pCarp2,:pCarp3,RTRIM(:pBelgeNo),'0',:pGirCik,RTRIM(:pOzelAcik1),RTRIM(:pOzelAcik2),RTRIM(:pOzelAcik3),RTRIM(:pOzelAcik4),RTRIM(:pOzelAcik5),:pYazdir)");
 
 // Empty text, never NULL: a text the grid or a card lacks is stored as "".
 QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
@@ -107,6 +109,13 @@ std::optional<qint64> tableIdByName(Database& db, const QString& masa)
     return q.fieldByName(QStringLiteral("Id")).asInteger();
 }
 
+void openOpenDocuments(Query& q)
+{
+    q.setSql(QStringLiteral("SELECT * FROM Stokisl Where Islem_Turu=:pTur"));
+    q.setParam(QStringLiteral("pTur"), records::KindOpen);
+    q.open();
+}
+
 bool claimTable(Database& db, const QString& masa, qint64 docNo)
 {
     // Free (0) or reserved (-1): a reserved table's guests get their bill from the table menu.
@@ -123,10 +132,13 @@ int moveTables(Database& db, qint64 from, qint64 to)
                 {{"pIdYeni", to}, {"pId", from}});
 }
 
-void deleteDocument(Database& db, qint64 docNo)
+void removeDocument(Database& db, qint64 docNo, qint64 tablesTo)
 {
+    platform::Transaction t(db);
     exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", docNo}});
     exec(db, QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId"), {{"pId", docNo}});
+    moveTables(db, docNo, tablesTo);
+    t.commit();
 }
 
 bool discardUnsavedHeader(Database& db, qint64 docNo)
@@ -134,11 +146,11 @@ bool discardUnsavedHeader(Database& db, qint64 docNo)
     platform::Transaction t(db);
     const int n = exec(db,
                        QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId AND "
-                                      "Islem_Turu='Adisyon' AND CariKod IS NULL AND Unvan IS NULL"),
-                       {{"pId", docNo}});
+                                      "Islem_Turu=:pTur AND CariKod IS NULL AND Unvan IS NULL"),
+                       {{"pId", docNo}, {"pTur", records::KindOpen}});
     if (n > 0) {
         exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", docNo}});
-        moveTables(db, docNo, 0);
+        moveTables(db, docNo, records::TableFree);
     }
     t.commit();
     return n > 0;
@@ -147,8 +159,9 @@ bool discardUnsavedHeader(Database& db, qint64 docNo)
 void touchUnsavedHeader(Database& db, qint64 docNo, const QDateTime& dbNow)
 {
     exec(db,
-         QStringLiteral("UPDATE Stokisl SET OzelAcik10=:pMark Where Irsaliye_id=:pId AND "
-                        "CariKod IS NULL AND Unvan IS NULL"),
+         QStringLiteral("UPDATE Stokisl SET %1=:pMark Where Irsaliye_id=:pId AND "
+                        "CariKod IS NULL AND Unvan IS NULL")
+             .arg(FillingMarkColumn),
          {{"pMark", fillingMark(dbNow)}, {"pId", docNo}});
 }
 
@@ -157,12 +170,13 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
     const QString cutoff = fillingMark(databaseNow(db).addSecs(-marginSecs));
     CleanUpResult r;
     platform::Transaction t(db);
-    r.discarded = exec(db, QStringLiteral("DELETE FROM Stokisl Where  Tipi='-1'"), {});
+    r.discarded = exec(db, QStringLiteral("DELETE FROM Stokisl Where Tipi=:pTipi"),
+                       {{"pTipi", records::TypeDiscard}});
     r.abandoned = exec(db,
-                       QStringLiteral("DELETE FROM Stokisl Where  Islem_Turu='Adisyon' AND CariKod IS "
-                                      "NULL AND Unvan IS NULL AND (OzelAcik10 IS NULL OR "
-                                      "OzelAcik10<:pCutoff)"),
-                       {{"pCutoff", cutoff}});
+                       QStringLiteral("DELETE FROM Stokisl Where Islem_Turu=:pTur AND CariKod IS "
+                                      "NULL AND Unvan IS NULL AND (%1 IS NULL OR %1<:pCutoff)")
+                           .arg(FillingMarkColumn),
+                       {{"pTur", records::KindOpen}, {"pCutoff", cutoff}});
     r.freedTables = exec(db,
                          QStringLiteral("UPDATE MasaTanim SET Durum=0 Where Durum>0 AND NOT EXISTS "
                                         "(SELECT Irsaliye_id FROM Stokisl Where "
@@ -185,12 +199,13 @@ float rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine
 
     // Values that are the same for every line.
     insert.set(QStringLiteral("pFisNo"), h.fisNo);
+    insert.set(QStringLiteral("pIslemTuru"), records::LineIssue);
     insert.set(QStringLiteral("pCariKod"), h.cariKod);
     insert.set(QStringLiteral("pCariUnvan"), h.unvan);
     for (const char* zero : {"pBisk", "pBisk2", "pBisk3", "pBisk4", "pBiskTop1", "pBiskTop2",
                              "pBiskTop3", "pBiskTop4", "pDovizFiyat", "pDovizToplam"})
         insert.set(QString::fromLatin1(zero), 0.0);
-    insert.set(QStringLiteral("pDovizTipi"), QStringLiteral("TL"));
+    insert.set(QStringLiteral("pDovizTipi"), records::LineCurrency);
     insert.set(QStringLiteral("pDepo"), h.depo);
     insert.set(QStringLiteral("pTarih"), now);
     insert.set(QStringLiteral("pIslem"), h.islem);
@@ -203,7 +218,7 @@ float rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine
 
     float total = 0;
     for (const OrderLine& l : lines) {
-        const float vat = l.tutar - l.tutar / (l.kdv + 100.0f) * 100.0f;
+        const float vat = records::vatPart(l.tutar, l.kdv);
         total += l.tutar;
 
         auto it = cards.find(l.kod);

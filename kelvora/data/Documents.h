@@ -11,15 +11,17 @@
 
 namespace platform {
 class Database;
+class Query;
 }
 
 namespace kelvora::data {
 
-// Header datasets and the open-document list.
-inline const QString HeaderSql = QStringLiteral("SELECT * FROM Stokisl Where Islem_Turu='Adisyon' ");
-inline const QString OpenDocumentsSql = QStringLiteral("SELECT * FROM Stokisl Where Islem_Turu='Adisyon'  ");
 inline const QString WaitersSql = QStringLiteral("SELECT * FROM Plasiyerler Order By Id  ");
 inline const QString DocumentLinesSql = QStringLiteral("SELECT * FROM StokKal Where FisNo=:pFisNo");
+
+// Opens the dataset on every open document (bill or order not yet paid): the order window's
+// header dataset and its open-order list.
+void openOpenDocuments(platform::Query& q);
 
 // A header stays without owner until its first save, so a terminal filling one cannot be told
 // from one that was abandoned by its owner columns. While a window fills a header it keeps the
@@ -45,8 +47,9 @@ bool claimTable(platform::Database& db, const QString& masa, qint64 docNo);
 // Every table that points at `from` points at `to` afterwards (0 frees them).
 int moveTables(platform::Database& db, qint64 from, qint64 to);
 
-// Lines first, then the header. The caller holds the transaction.
-void deleteDocument(platform::Database& db, qint64 docNo);
+// Deletes the document, lines first, and points every table that held it at `tablesTo` (0
+// frees them), in one transaction.
+void removeDocument(platform::Database& db, qint64 docNo, qint64 tablesTo = 0);
 
 // Removes the header when it still has no owner in the database (never saved), and frees the
 // tables pointing at it. False when it was saved meanwhile or is gone.

@@ -8,11 +8,7 @@ class Database;
 
 namespace kelvora::data {
 
-// How a document was queued; the spooler does not read it.
-constexpr int QueuedByPrintButton = 1;
-constexpr int QueuedByMainMenu = 0;
-
-// queuedBy: a printer definition's Id, or one of the constants above.
+// queuedBy: a printer definition's Id, or one of the records::QueuedFrom… codes.
 void queueForKitchen(platform::Database& db, qint64 docNo, qint64 queuedBy);
 
 } // namespace kelvora::data

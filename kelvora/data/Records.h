@@ -2,6 +2,8 @@
 // Codes stored in the documents and table rows, shared by every window that reads or writes them.
 #include <QString>
 
+#include <concepts>
+
 namespace kelvora::records {
 
 // Stokisl.Islem_Turu
@@ -18,19 +20,29 @@ inline const QString TypeCard = QStringLiteral("PP");
 inline const QString TypeAccount = QStringLiteral("PC");
 inline const QString TypeDiscard = QStringLiteral("-1");
 
+// Stokisl.Depo of a new table bill.
+inline const QString MainStore = QStringLiteral("Merkez Depo");
+
 // StokKal
 inline const QString LineIssue = QStringLiteral("Çıkış");
 inline const QString HourlyUnit = QStringLiteral("SAAT");
+inline const QString LineCurrency = QStringLiteral("TL");
 
 // MasaTanim.Durum: 0 free, -1 reserved, above 0 the number of the table's open bill.
 constexpr int TableFree = 0;
 constexpr int TableReserved = -1;
 
-// Yazici.Yazici: how a document was queued for the kitchen.
+// Yazici.Yazici: how a document was queued for the kitchen (otherwise a printer definition's
+// Id). The spooler does not read it.
 constexpr int QueuedFromOrderPrint = 1;
 constexpr int QueuedFromMainMenu = 0;
 
-// VAT part of an amount that includes VAT.
-inline double vatPart(double amount, double rate) { return amount * rate / (100.0 + rate); }
+// VAT part of an amount that includes VAT, in the precision of the caller's arithmetic (the
+// order window's save works in single precision).
+template <std::floating_point T>
+T vatPart(T amount, T rate)
+{
+    return amount - amount / (rate + T(100)) * T(100);
+}
 
 } // namespace kelvora::records

@@ -9,6 +9,7 @@
 #include "kelvora/data/Documents.h"
 #include "kelvora/data/PrintQueue.h"
 #include "kelvora/data/Products.h"
+#include "kelvora/data/Records.h"
 #include "kelvora/front/Kelvo.h"
 #include "kelvora/front/LogerUnit1.h"
 #include "kelvora/front/Tahsilat.h"
@@ -475,16 +476,21 @@ qint64 TSiparisForm1::currentDocNo() const
     return Field::toInteger(qStokIslem1.fieldValue(i));
 }
 
+QVariant TSiparisForm1::currentProduct(const QString& field) const
+{
+    if (!qStokKart1.isActive() || qStokKart1.currentRow() < 0)
+        return {};
+    return qStokKart1.fieldValue(qStokKart1.fieldIndex(field));
+}
+
 // ---- new bill and new order
 
 void TSiparisForm1::openHeaderDatasets()
 {
     qPlasiyer1.setSql(kelvora::data::WaitersSql);
     qPlasiyer1.open();
-    qStokIslem1.setSql(kelvora::data::HeaderSql);
-    qStokIslem1.open();
-    qTeslimat1.setSql(kelvora::data::OpenDocumentsSql);
-    qTeslimat1.open();
+    kelvora::data::openOpenDocuments(qStokIslem1);
+    kelvora::data::openOpenDocuments(qTeslimat1);
 }
 
 void TSiparisForm1::forgetUnsavedHeader()
@@ -496,7 +502,6 @@ void TSiparisForm1::forgetUnsavedHeader()
         unsavedDocNo_ = 0;
         kelvora::data::discardUnsavedHeader(Menu1->ADOConnection1, no);
     }
-    reviewedDocs_.clear();
 }
 
 qint64 TSiparisForm1::insertHeader(const QString& tipi, bool tableBill)
@@ -505,11 +510,11 @@ qint64 TSiparisForm1::insertHeader(const QString& tipi, bool tableBill)
     qStokIslem1.append();
     qStokIslem1.fieldByName(QStringLiteral("Tarih")).setValue(QDateTime(platform::Clock::instance().today(), QTime(0, 0)));
     qStokIslem1.fieldByName(QStringLiteral("Tipi")).setValue(tipi);
-    qStokIslem1.fieldByName(QStringLiteral("Islem_Turu")).setValue(QStringLiteral("Adisyon"));
+    qStokIslem1.fieldByName(QStringLiteral("Islem_Turu")).setValue(kelvora::records::KindOpen);
     qStokIslem1.fieldByName(QStringLiteral("Kdv_Onay")).setValue(true);
     if (tableBill) {
         qStokIslem1.fieldByName(QStringLiteral("SaticiKodu")).setValue(GenelTan1->ui->cxTextEdit2->text());
-        qStokIslem1.fieldByName(QStringLiteral("Depo")).setValue(QStringLiteral("Merkez Depo"));
+        qStokIslem1.fieldByName(QStringLiteral("Depo")).setValue(kelvora::records::MainStore);
     }
     qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn)
         .setValue(kelvora::data::fillingMark(kelvora::data::databaseNow(db)));
@@ -532,7 +537,7 @@ bool TSiparisForm1::newTableBill(const QString& masa)
     bool won = true;
     try {
         platform::Transaction t(db);
-        const qint64 no = insertHeader(QStringLiteral("Acik"), true);
+        const qint64 no = insertHeader(kelvora::records::TypeTableBill, true);
         const auto tableId = masa.isEmpty() ? std::nullopt : kelvora::data::tableIdByName(db, masa);
         qStokIslem1.fieldByName(QStringLiteral("CariKod")).setValue(QString::number(tableId.value_or(0)));
         qStokIslem1.fieldByName(QStringLiteral("Unvan")).setValue(masa);
@@ -560,14 +565,7 @@ bool TSiparisForm1::newTableBill(const QString& masa)
         return false;
     }
 
-    ui->suiButton5->setEnabled(false);
-    ui->suiButton2->setEnabled(true);
-    ui->suiButton1->setEnabled(true);
-    ui->suiButton4->setEnabled(true);
-    // The new bill starts empty also when the window is already open.
-    cxGrid1TableView1->setRecordCount(0);
-    heartbeat_.start();
-    show();
+    showNewDocument();
     return true;
 }
 
@@ -575,11 +573,17 @@ void TSiparisForm1::newOrder()
 {
     forgetUnsavedHeader();
     openHeaderDatasets();
-    unsavedDocNo_ = insertHeader(QStringLiteral("Açık"), false);
+    unsavedDocNo_ = insertHeader(kelvora::records::TypeOrder, false);
+    showNewDocument();
+}
+
+void TSiparisForm1::showNewDocument()
+{
     ui->suiButton5->setEnabled(false);
     ui->suiButton2->setEnabled(true);
     ui->suiButton1->setEnabled(true);
     ui->suiButton4->setEnabled(true);
+    // A new bill starts empty also when the window is already open.
     cxGrid1TableView1->setRecordCount(0);
     heartbeat_.start();
     show();
@@ -700,10 +704,8 @@ void TSiparisForm1::suiButton8Click()
     }
     if (!platform::Dialogs::instance().confirm(QStringLiteral("Sipariş silinecek Emin misiniz?")))
         return;
-    auto& db = Menu1->ADOConnection1;
-    platform::Transaction t(db);
-    kelvora::data::deleteDocument(db, n);
-    t.commit();
+    // Its table is freed now rather than by some terminal's next clean-up.
+    kelvora::data::removeDocument(Menu1->ADOConnection1, n);
     requeryList();
 }
 
@@ -771,13 +773,9 @@ void TSiparisForm1::suiButton6Click()
     qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
     qStokIslem1.fieldByName(QStringLiteral("Kdv")).setValue(vat);
 
-    auto& db = Menu1->ADOConnection1;
-    {
-        platform::Transaction t(db);
-        kelvora::data::deleteDocument(db, n);
-        t.commit();
-    }
-    reviewedDocs_ << n;
+    // The table that held the listed document holds this one from now on: a clean-up before the
+    // save would otherwise free it, the listed document being gone.
+    kelvora::data::removeDocument(Menu1->ADOConnection1, n, currentDocNo());
     requeryList();
 }
 
@@ -909,19 +907,10 @@ void TSiparisForm1::suiButton2Click()
 {
     if (!platform::Dialogs::instance().confirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?")))
         return;
-    const qint64 n = currentDocNo();
-    if (n > 0) {
-        auto& db = Menu1->ADOConnection1;
-        platform::Transaction t(db);
-        kelvora::data::deleteDocument(db, n);
-        // The tables are found by the documents they hold, never from the owner code.
-        kelvora::data::moveTables(db, n, 0);
-        for (qint64 old : reviewedDocs_)
-            kelvora::data::moveTables(db, old, 0);
-        t.commit();
-    }
+    // The tables are found by the document they hold, never from the owner code.
+    if (const qint64 n = currentDocNo(); n > 0)
+        kelvora::data::removeDocument(Menu1->ADOConnection1, n);
     unsavedDocNo_ = 0;
-    reviewedDocs_.clear();
     if (qStokIslem1.isEditing())
         qStokIslem1.cancel();
     close();
@@ -992,9 +981,6 @@ void TSiparisForm1::Kaydet()
         // Header, old lines and new lines change together or not at all.
         platform::Transaction t(db);
         const float total = kelvora::data::rewriteOrderLines(db, h, lines, now);
-        // The tables of documents moved in by "İncele >" follow this one.
-        for (qint64 old : reviewedDocs_)
-            kelvora::data::moveTables(db, old, h.fisNo);
         if (!qStokIslem1.isEditing())
             qStokIslem1.edit();
         qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(double(total));
@@ -1015,7 +1001,6 @@ void TSiparisForm1::Kaydet()
         throw;
     }
     unsavedDocNo_ = 0;
-    reviewedDocs_.clear();
     heartbeat_.stop();
     g->setFocusedRow(g->recordCount() - 1);
     requeryList();
@@ -1023,7 +1008,7 @@ void TSiparisForm1::Kaydet()
 
 void TSiparisForm1::suiButton5Click()
 {
-    kelvora::data::queueForKitchen(Menu1->ADOConnection1, currentDocNo(), kelvora::data::QueuedByPrintButton);
+    kelvora::data::queueForKitchen(Menu1->ADOConnection1, currentDocNo(), kelvora::records::QueuedFromOrderPrint);
     Menu1->SiparisGir();
 }
 

@@ -122,6 +122,8 @@ public:
     void newOrder();
 
     qint64 currentDocNo() const;
+    // A column of the menu's current product; null when no product is current.
+    QVariant currentProduct(const QString& field) const;
 
     // Handlers.
     void qStokIslem1AfterInsert();
@@ -157,6 +159,7 @@ protected:
 private:
     void openHeaderDatasets();
     qint64 insertHeader(const QString& tipi, bool tableBill);
+    void showNewDocument();
     void forgetUnsavedHeader();
     void setEditButtons();
     void rebuildPrinterMenu();
@@ -173,9 +176,6 @@ private:
 
     // The header created by this window and not saved yet: its number, 0 when none.
     qint64 unsavedDocNo_ = 0;
-    // Documents moved into the current one by "İncele >" since its last save: the tables
-    // pointing at them follow the current document on save.
-    QList<qint64> reviewedDocs_;
     bool refreshing_ = false;
     QTimer heartbeat_;
     QLabel* listEmpty_ = nullptr;

@@ -94,17 +94,12 @@ void TUrunEkle1::onShow()
 
 void TUrunEkle1::showProduct()
 {
-    platform::Query& kart = SiparisForm1->qStokKart1;
-    const bool has = kart.isActive() && kart.currentRow() >= 0;
-    const auto text = [&](const char* n) {
-        return has ? kart.fieldByName(QString::fromLatin1(n)).asString() : QString();
-    };
-    ui->cxDBTextEdit2->setText(text("OzelKod"));
-    ui->cxDBTextEdit1->setText(text("Aciklama"));
-    ui->cxDBMemo1->setPlainText(text("Nots"));
+    const auto product = [](const char* n) { return SiparisForm1->currentProduct(QString::fromLatin1(n)); };
+    ui->cxDBTextEdit2->setText(platform::Field::toText(product("OzelKod")));
+    ui->cxDBTextEdit1->setText(platform::Field::toText(product("Aciklama")));
+    ui->cxDBMemo1->setPlainText(platform::Field::toText(product("Nots")));
     QPixmap picture;
-    if (has)
-        picture.loadFromData(kart.fieldByName(QStringLiteral("Resim")).value().toByteArray());
+    picture.loadFromData(product("Resim").toByteArray());
     ui->cxDBImage1->setPixmap(picture.isNull()
                                   ? QPixmap()
                                   : picture.scaled(ui->RzPageControl1->size() - QSize(24, 48), Qt::KeepAspectRatio,
@@ -122,12 +117,8 @@ void TUrunEkle1::cxGrid1DBTableView1CellClick(const QModelIndex& index)
 
 void TUrunEkle1::UrunEkler()
 {
-    platform::Query& kart = SiparisForm1->qStokKart1;
     platform::Query& fiyat = SiparisForm1->qStokFiyat1;
-    const bool has = kart.isActive() && kart.currentRow() >= 0;
-    const auto f = [&](const char* n) {
-        return has ? kart.fieldByName(QString::fromLatin1(n)).value() : QVariant();
-    };
+    const auto f = [](const char* n) { return SiparisForm1->currentProduct(QString::fromLatin1(n)); };
     const QString portion = fiyat.isActive() && fiyat.currentRow() >= 0
         ? fiyat.fieldByName(QStringLiteral("Aciklama")).asString()
         : QString();

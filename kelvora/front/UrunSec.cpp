@@ -3,6 +3,7 @@
 
 #include "kelvora/Forms.h"
 #include "kelvora/front/SiparisUnit2.h"
+#include "platform/db/Field.h"
 #include "platform/ui/Formatter.h"
 
 TUrunSec1::TUrunSec1(QWidget* parent)
@@ -19,13 +20,10 @@ TUrunSec1::~TUrunSec1()
 
 void TUrunSec1::onShow()
 {
-    platform::Query& kart = SiparisForm1->qStokKart1;
-    const bool has = kart.isActive() && kart.currentRow() >= 0;
-    const auto text = [&](const char* n) {
-        return has ? kart.fieldByName(QString::fromLatin1(n)).asString() : QString();
-    };
-    ui->cxDBTextEdit2->setText(text("OzelKod"));
-    ui->cxDBTextEdit1->setText(text("Aciklama"));
-    ui->cxCurrencyEdit1->setText(
-        has ? platform::Formatter::money(kart.fieldByName(QStringLiteral("Fiyat1")).asFloat()) : QString());
+    using platform::Field;
+    const auto product = [](const char* n) { return SiparisForm1->currentProduct(QString::fromLatin1(n)); };
+    ui->cxDBTextEdit2->setText(Field::toText(product("OzelKod")));
+    ui->cxDBTextEdit1->setText(Field::toText(product("Aciklama")));
+    const QVariant price = product("Fiyat1");
+    ui->cxCurrencyEdit1->setText(price.isNull() ? QString() : platform::Formatter::money(Field::toFloat(price)));
 }

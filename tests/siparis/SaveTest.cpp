@@ -107,7 +107,10 @@ TEST_F(SaveTest, TableBillFromNewBillToKitchenQueue)
     EXPECT_EQ(db("SELECT Yazdir||'|'||Yazici FROM Yazici ORDER BY Id DESC").toString(), QStringLiteral("%1|%2").arg(no).arg(bar));
     EXPECT_EQ(w().currentDocNo(), no);
 
-    // "Yazdır" queues with 1 and leaves the window on a fresh table-less order.
+    // A line added after the save waits for a header change to enable "Kaydet"; "Yazdır"
+    // queues with 1 and leaves the window on a fresh table-less order, without that line.
+    grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
+    EXPECT_FALSE(button("suiButton1")->isEnabled());
     click(button("suiButton5"));
     EXPECT_EQ(db("SELECT Yazdir||'|'||Yazici FROM Yazici ORDER BY Id DESC").toString(), QStringLiteral("%1|1").arg(no));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Yazici"), 2);

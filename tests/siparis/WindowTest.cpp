@@ -1,4 +1,5 @@
 #include "OrderFixture.h"
+#include "kelvo/KelvoFixture.h"
 
 #include "kelvora/backoffice/CariBul.h"
 #include "kelvora/front/Tahsilat.h"
@@ -228,6 +229,89 @@ UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
     EXPECT_EQ(grid().recordCount(), 3);
 }
 
+// Order 50 of table M3, three lines, listed in the open-order list.
+const QString ListedOrder = QStringLiteral(R"(
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, SaticiKodu, Toplam) VALUES (50, 'Adisyon', 'Acik', '3', 'M3', 'G2', 30);
+INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, BkdvTop, Skodu, Sid, Yazdir) VALUES
+  (50, 'Köfte', 2, 'PORS', 7.5, 15, 8, 1.11, 'K1', 1, 2), (50, 'Ayran', 1, 'ADET', 12, 12, 18, 1.83, 'K2', 2, 0),
+  (50, 'Su', 1, 'ADET', 3, 3, 8, 0.22, 'K3', 3, 1);
+UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
+)");
+
+TEST_F(WindowTest, ReviewedTableSurvivesAnotherTerminalsCleanUp)
+{
+    t.testDb().exec(ListedOrder);
+    w().newOrder();
+    const qint64 no = w().currentDocNo();
+    w().qTeslimat1.first();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 50);
+    click(button("suiButton6"));
+    // Another terminal closes its order window before this one saves: order 50 is gone, but
+    // its table must not be freed while its lines wait in this window.
+    auto other = t.testDb().connect();
+    kelvora::data::cleanUp(*other);
+    EXPECT_EQ(durum("M3"), no);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(durum("M3"), no);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 3);
+}
+
+TEST_F(WindowTest, ReviewReplacesTheLinesOfASavedDocument)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    click(button("suiButton1"));
+    t.testDb().exec(ListedOrder);
+    w().qTeslimat1.requery();
+    w().qTeslimat1.last();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 50);
+
+    // A header change puts the saved header back into edit, so the review may take its place.
+    waiterBox()->setCurrentIndex(1);
+    emit waiterBox()->activated(1);
+    click(button("suiButton6"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(grid().recordCount(), 3);
+    EXPECT_EQ(grid().text(0, TOrderLineGrid::cxGrid1Aciklama), QStringLiteral("Köfte"));
+
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(db("SELECT group_concat(Aciklama) FROM (SELECT Aciklama FROM StokKal WHERE FisNo=%1 ORDER BY Id)", no).toString(),
+              QStringLiteral("Köfte,Ayran,Su"));
+    EXPECT_EQ(db("SELECT CariKod||'|'||Unvan||'|'||SaticiKodu||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(),
+              QStringLiteral("3|M3|G2|30.0"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl"), 1);
+    // Both tables hold the one remaining bill.
+    EXPECT_EQ(durum("M1"), no);
+    EXPECT_EQ(durum("M3"), no);
+}
+
+// Terminal B takes a table after A drew its floor plan; A clicks the table, still blue on its
+// screen.
+TEST(FloorPlanRace, TableTakenSinceTheFloorPlanWasDrawnMakesNoBill)
+{
+    kelvotest::Terminal a;
+    a.startUp();
+    ASSERT_EQ(a.hint(QStringLiteral("M1")), QStringLiteral("0"));
+    auto b = a.term.testDb().connect();
+    const qint64 theirs = otherNewBill(*b, QStringLiteral("M1"));
+    ASSERT_GT(theirs, 0);
+
+    a.dialogs.expectInform(QStringLiteral("Bu masaya başka bir terminalde adisyon açıldı."));
+    a.click(QStringLiteral("M1"));
+    QCoreApplication::processEvents();
+    a.dialogs.verify();
+    EXPECT_FALSE(SiparisForm1->isVisible());
+    EXPECT_EQ(a.state(QStringLiteral("M1")), theirs);
+    EXPECT_EQ(a.value(QStringLiteral("SELECT group_concat(Irsaliye_id) FROM (SELECT Irsaliye_id FROM Stokisl ORDER BY 1)")).toString(),
+              QStringLiteral("7,8,%1").arg(theirs));
+    // A's floor plan shows the table as B left it.
+    EXPECT_EQ(a.hint(QStringLiteral("M1")), QString::number(theirs));
+    EXPECT_EQ(a.button(QStringLiteral("M1"))->captionColour(), QColor(Qt::red));
+}
+
 TEST_F(WindowTest, CancelAndDeleteAskFirst)
 {
     ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
@@ -242,17 +326,21 @@ TEST_F(WindowTest, CancelAndDeleteAskFirst)
     EXPECT_EQ(grid().recordCount(), 2);
 
     // "Sil" on another listed order.
-    t.testDb().exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (70, 'Adisyon', 'Açık', 'C1', 'Ali');"
-                                   "INSERT INTO StokKal (FisNo, Aciklama) VALUES (70, 'x');"));
+    t.testDb().exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (70, 'Adisyon', 'Acik', '2', 'M2');"
+                                   "INSERT INTO StokKal (FisNo, Aciklama) VALUES (70, 'x');"
+                                   "UPDATE MasaTanim SET Durum=70 WHERE Masa='M2';"));
     w().qTeslimat1.requery();
     w().qTeslimat1.last();
     ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 70);
     dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::No);
     click(button("suiButton8"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=70"), 1);
+    EXPECT_EQ(durum("M2"), 70);
     dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
     click(button("suiButton8"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=70") + count("SELECT COUNT(*) FROM StokKal WHERE FisNo=70"), 0);
+    EXPECT_EQ(durum("M2"), 0) << "the table of the deleted order is free at once";
+    EXPECT_EQ(durum("M1"), no);
     EXPECT_EQ(w().qTeslimat1.recordCount(), 1);
     EXPECT_EQ(w().qTeslimat1.currentRow(), 0);
 
