@@ -33,22 +33,20 @@ public:
     Prepared(Database& db, const QString& sql) : q_(db.sql())
     {
         const auto parsed = platform::db::parseParams(sql);
-        names_ = parsed.names;
+        for (int i = 0; i < parsed.names.size(); ++i)
+            slots_[parsed.names[i].toLower()].append(i);
         q_.setForwardOnly(true);
         if (!q_.prepare(db.dialect().rewrite(parsed.sql)))
             throw platform::DbError(q_.lastError().text());
-        values_.resize(names_.size());
+        values_.resize(parsed.names.size());
     }
     void set(const QString& name, const QVariant& value)
     {
-        bool found = false;
-        for (int i = 0; i < names_.size(); ++i)
-            if (names_[i].compare(name, Qt::CaseInsensitive) == 0) {
-                values_[i] = value;
-                found = true;
-            }
-        if (!found)
+        const auto it = slots_.constFind(name.toLower());
+        if (it == slots_.cend())
             throw platform::DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+        for (int i : *it)
+            values_[i] = value;
     }
     QSqlQuery& run()
     {
@@ -61,7 +59,7 @@ public:
 
 private:
     QSqlQuery q_;
-    QStringList names_;
+    QHash<QString, QList<int>> slots_; // marker positions by lower-case name
     QList<QVariant> values_;
 };
 
@@ -132,11 +130,21 @@ int moveTables(Database& db, qint64 from, qint64 to)
                 {{"pIdYeni", to}, {"pId", from}});
 }
 
+void deleteLines(Database& db, qint64 docNo)
+{
+    exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", docNo}});
+}
+
+void deleteDocument(Database& db, qint64 docNo)
+{
+    deleteLines(db, docNo);
+    exec(db, QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId"), {{"pId", docNo}});
+}
+
 void removeDocument(Database& db, qint64 docNo, qint64 tablesTo)
 {
     platform::Transaction t(db);
-    exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", docNo}});
-    exec(db, QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId"), {{"pId", docNo}});
+    deleteDocument(db, docNo);
     moveTables(db, docNo, tablesTo);
     t.commit();
 }
@@ -149,7 +157,7 @@ bool discardUnsavedHeader(Database& db, qint64 docNo)
                                       "Islem_Turu=:pTur AND CariKod IS NULL AND Unvan IS NULL"),
                        {{"pId", docNo}, {"pTur", records::KindOpen}});
     if (n > 0) {
-        exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", docNo}});
+        deleteLines(db, docNo);
         moveTables(db, docNo, records::TableFree);
     }
     t.commit();
@@ -189,7 +197,7 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
 float rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
                         const QDateTime& now)
 {
-    exec(db, QStringLiteral("DELETE FROM StokKal Where FisNo=:pId"), {{"pId", h.fisNo}});
+    deleteLines(db, h.fisNo);
     if (lines.isEmpty())
         return 0;
 

@@ -47,8 +47,12 @@ bool claimTable(platform::Database& db, const QString& masa, qint64 docNo);
 // Every table that points at `from` points at `to` afterwards (0 frees them).
 int moveTables(platform::Database& db, qint64 from, qint64 to);
 
-// Deletes the document, lines first, and points every table that held it at `tablesTo` (0
-// frees them), in one transaction.
+// All lines of a document. The caller holds the transaction.
+void deleteLines(platform::Database& db, qint64 docNo);
+// Lines first, then the header. The caller holds the transaction.
+void deleteDocument(platform::Database& db, qint64 docNo);
+// Deletes the document and points every table that held it at `tablesTo` (0 frees them), in
+// one transaction.
 void removeDocument(platform::Database& db, qint64 docNo, qint64 tablesTo = 0);
 
 // Removes the header when it still has no owner in the database (never saved), and frees the
