@@ -97,9 +97,9 @@ struct LineHeader {
 };
 
 // Deletes the document's lines and inserts the given ones, one statement per line plus one
-// card look-up per distinct product code. Returns the document total (sum of `Tutar`). The
-// caller holds the transaction.
-float rewriteOrderLines(platform::Database& db, const LineHeader& header,
+// card look-up per distinct product code. The line values and the returned document total (sum
+// of `Tutar`) are computed in single precision. The caller holds the transaction.
+double rewriteOrderLines(platform::Database& db, const LineHeader& header,
                         const QList<OrderLine>& lines, const QDateTime& now);
 
 } // namespace kelvora::data

@@ -980,11 +980,11 @@ void TSiparisForm1::Kaydet()
     try {
         // Header, old lines and new lines change together or not at all.
         platform::Transaction t(db);
-        const float total = kelvora::data::rewriteOrderLines(db, h, lines, now);
+        const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
         if (!qStokIslem1.isEditing())
             qStokIslem1.edit();
-        qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(double(total));
-        qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(double(total));
+        qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
+        qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
         qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
         qStokIslem1.post();
         posted = true;

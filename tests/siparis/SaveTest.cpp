@@ -174,6 +174,46 @@ TEST_F(SaveTest, OrderWithoutTableOwnedByCustomerMarksNoTable)
     EXPECT_FALSE(w().isVisible());
 }
 
+TEST_F(SaveTest, LineAmountsAreSinglePrecisionStoredAsTheirDecimals)
+{
+    // quantity, price, Tutar, VAT rate -> stored BFiyat, BToplam and BkdvTop. BToplam is
+    // quantity times price in single precision, BkdvTop comes from Tutar; above 131 072 single
+    // precision no longer holds cents.
+    struct Case {
+        double miktar, fiyat, tutar, kdv;
+        double bFiyat, bToplam, bkdvTop;
+    } const cases[] = {
+        {2, 7.5, 15, 8, 7.5, 15, 1.1111107},
+        {1.234, 100, 123.4, 8, 100, 123.399994, 9.140747},
+        {3, 0.1, 0.3, 8, 0.1, 0.3, 0.02222222},
+        {1, 150000.01, 150000.01, 0, 150000.02, 150000.02, 0},
+    };
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    for (const Case& c : cases)
+        grid().appendLine(QStringLiteral("Satır"), c.miktar, QStringLiteral("ADET"), c.fiyat, c.tutar, c.kdv, QStringLiteral("K1"), 1);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    platform::Query lines(t.db(), QStringLiteral("SELECT * FROM StokKal WHERE FisNo=:p ORDER BY Id"));
+    lines.setParam(QStringLiteral("p"), no);
+    lines.open();
+    ASSERT_EQ(lines.recordCount(), int(std::size(cases)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.miktar);
+        const auto f = [&](const char* n) { return lines.fieldByName(QString::fromLatin1(n)).asFloat(); };
+        EXPECT_DOUBLE_EQ(f("Miktar"), c.miktar);
+        EXPECT_DOUBLE_EQ(f("Cikan"), c.miktar);
+        EXPECT_DOUBLE_EQ(f("BFiyat"), c.bFiyat);
+        EXPECT_DOUBLE_EQ(f("BToplam"), c.bToplam);
+        EXPECT_DOUBLE_EQ(f("BkdvTop"), c.bkdvTop);
+        lines.next();
+    }
+    // The total is the single-precision sum of Tutar: 150 138,72 where the cents add up to ,71.
+    EXPECT_DOUBLE_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 150138.72);
+    EXPECT_DOUBLE_EQ(db("SELECT AraToplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 150138.72);
+}
+
 struct CheckCase {
     const char* name;
     bool owner;

@@ -43,10 +43,10 @@ void otherSave(platform::Database& b, qint64 id, const QString& owner)
     l.aciklama = QStringLiteral("Çorba");
     l.miktar = 1;
     l.fiyat = l.tutar = 4;
-    const float total = kelvora::data::rewriteOrderLines(b, h, {l}, QDateTime::currentDateTime());
+    const double total = kelvora::data::rewriteOrderLines(b, h, {l}, QDateTime::currentDateTime());
     platform::Query q(b, QStringLiteral("UPDATE Stokisl SET CariKod=:k, Unvan=:k, Toplam=:t, OzelAcik10=NULL WHERE Irsaliye_id=:id"));
     q.setParam(QStringLiteral("k"), owner);
-    q.setParam(QStringLiteral("t"), double(total));
+    q.setParam(QStringLiteral("t"), total);
     q.setParam(QStringLiteral("id"), id);
     ASSERT_EQ(q.execSql(), 1);
     tr.commit();
