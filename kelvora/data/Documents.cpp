@@ -12,7 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <charconv>
+#include <cmath>
 
 namespace kelvora::data {
 
@@ -69,15 +69,11 @@ const QString LineInsertSql = QStringLiteral(
     "Insert INTO StokKal (FisNo,IslemTuru,CariKod,CariUnvan,Sid,Skodu,Barkod,Aciklama,Birim,Miktar,Bkdv,Bisk,Bisk2,Bisk3,Bisk4,BiskTop1,BiskTop2,BiskTop3,BiskTop4,BkdvTop,BFiyat,BToplam,DovizFiyat,DovizTipi,DovizToplam,Grup,Grup1,Grup2,Grup3,Grup4,Depo,Tipi,Tarih,Islem,Plasiyer,Carp2,Carp3,BelgeNo,Giren,Cikan,OzelAcik1,OzelAcik2,OzelAcik3,OzelAcik4,OzelAcik5,Yazdir) "
     "Values(:pFisNo,:pIslemTuru,RTRIM(:pCariKod),RTRIM(:pCariUnvan),:pSId,RTRIM(:pSKodu),RTRIM(:pBarkod),RTRIM(:pAciklama),RTRIM(:pBirim),:pMiktar,:pBkdv,:pBisk,:pBisk2,:pBisk3,:pBisk4,:pBiskTop1,:pBiskTop2,:pBiskTop3,:pBiskTop4,:pBkdvTop,:pBFiyat,:pBToplam,:pDovizFiyat,RTRIM(:pDovizTipi),:pDovizToplam,RTRIM(:pGrup),RTRIM(:pGrup1),RTRIM(:pGrup2),RTRIM(:pGrup3),RTRIM(:pGrup4),RTRIM(:pDepo),RTRIM(:pTipi),:pTarih,RTRIM(:pIslem),RTRIM(:pPlasiyer),:pCarp2,:pCarp3,RTRIM(:pBelgeNo),'0',:pGirCik,RTRIM(:pOzelAcik1),RTRIM(:pOzelAcik2),RTRIM(:pOzelAcik3),RTRIM(:pOzelAcik4),RTRIM(:pOzelAcik5),:pYazdir)");
 
-// The order arithmetic is single precision; a result is stored as the decimal it stands for
-// (1.234f as 1.234, not 1.2339999675750732), which reads back as the same float.
-double stored(float f)
+// Amounts are kept in double and stored to the cent; a nudge of a millionth of a cent keeps
+// 3 x 1,15 (3.4499999...) at 3,45.
+double cents(double v)
 {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
-    double d = 0;
-    std::from_chars(buf, end, d);
-    return d;
+    return std::round(v * 100.0 + std::copysign(1e-6, v)) / 100.0;
 }
 
 // Empty text, never NULL: a text the grid or a card lacks is stored as "".
@@ -237,10 +233,10 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
     for (const char* empty : {"pOzelAcik2", "pOzelAcik3", "pOzelAcik4"})
         insert.set(QString::fromLatin1(empty), text(QString()));
 
-    float total = 0;
+    double total = 0;
     for (const OrderLine& l : lines) {
-        const float vat = records::vatPart(l.tutar, l.kdv);
-        total += l.tutar;
+        const double vat = cents(records::vatPart(l.tutar, l.kdv));
+        total += cents(l.tutar);
 
         auto it = cards.find(l.kod);
         if (it == cards.end()) {
@@ -272,24 +268,24 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QStringLiteral("pBarkod"), text(c.barkod));
         insert.set(QStringLiteral("pAciklama"), text(l.aciklama));
         insert.set(QStringLiteral("pBirim"), text(l.birim));
-        insert.set(QStringLiteral("pMiktar"), stored(l.miktar));
-        insert.set(QStringLiteral("pBkdv"), stored(l.kdv));
-        insert.set(QStringLiteral("pBkdvTop"), stored(vat));
-        insert.set(QStringLiteral("pBFiyat"), stored(l.fiyat));
-        insert.set(QStringLiteral("pBToplam"), stored(l.miktar * l.fiyat));
+        insert.set(QStringLiteral("pMiktar"), l.miktar);
+        insert.set(QStringLiteral("pBkdv"), l.kdv);
+        insert.set(QStringLiteral("pBkdvTop"), vat);
+        insert.set(QStringLiteral("pBFiyat"), l.fiyat);
+        insert.set(QStringLiteral("pBToplam"), cents(l.miktar * l.fiyat));
         insert.set(QStringLiteral("pGrup"), text(c.grup));
         insert.set(QStringLiteral("pGrup1"), text(c.grup1));
         insert.set(QStringLiteral("pGrup2"), text(c.grup2));
         insert.set(QStringLiteral("pGrup3"), text(c.grup3));
         insert.set(QStringLiteral("pGrup4"), text(c.grup4));
         insert.set(QStringLiteral("pTipi"), text(c.tipi));
-        insert.set(QStringLiteral("pGirCik"), stored(l.miktar));
+        insert.set(QStringLiteral("pGirCik"), l.miktar);
         insert.set(QStringLiteral("pOzelAcik1"), text(c.ozelAcik1));
         insert.set(QStringLiteral("pOzelAcik5"), text(l.detay.left(255)));
-        insert.set(QStringLiteral("pYazdir"), stored(l.yazdir));
+        insert.set(QStringLiteral("pYazdir"), l.yazdir);
         insert.run();
     }
-    return stored(total);
+    return cents(total);
 }
 
 } // namespace kelvora::data

@@ -74,15 +74,15 @@ CleanUpResult cleanUp(platform::Database& db, int marginSecs = FillingMarginSecs
 // One line as the order window holds it (single precision, as the order arithmetic is).
 struct OrderLine {
     QString aciklama;
-    float miktar = 0;
+    double miktar = 0;
     QString birim;
-    float fiyat = 0;
-    float tutar = 0;
-    float kdv = 0;
+    double fiyat = 0;
+    double tutar = 0;
+    double kdv = 0;
     QString kod;
     qint64 sid = 0;
     QString detay;
-    float yazdir = 0;
+    double yazdir = 0;
 };
 
 // The header values every line carries.

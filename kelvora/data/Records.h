@@ -37,8 +37,7 @@ constexpr int TableReserved = -1;
 constexpr int QueuedFromOrderPrint = 1;
 constexpr int QueuedFromMainMenu = 0;
 
-// VAT part of an amount that includes VAT, in the precision of the caller's arithmetic (the
-// order window's save works in single precision).
+// VAT part of an amount that includes VAT, in the precision of the caller's arithmetic.
 template <std::floating_point T>
 T vatPart(T amount, T rate)
 {

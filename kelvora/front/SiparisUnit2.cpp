@@ -954,13 +954,13 @@ void TSiparisForm1::Kaydet()
         l.kod = g->text(r, TOrderLineGrid::cxGrid1Kod);
         l.aciklama = g->text(r, TOrderLineGrid::cxGrid1Aciklama);
         l.detay = g->text(r, TOrderLineGrid::cxGrid1Detay);
-        l.miktar = float(g->number(r, TOrderLineGrid::cxGrid1Miktar));
+        l.miktar = g->number(r, TOrderLineGrid::cxGrid1Miktar);
         l.birim = g->text(r, TOrderLineGrid::cxGrid1Birim);
-        l.fiyat = float(g->number(r, TOrderLineGrid::cxGrid1Fiyat));
-        l.tutar = float(g->number(r, TOrderLineGrid::cxGrid1Tutar));
-        l.kdv = float(g->number(r, TOrderLineGrid::cxGrid1Kdv));
+        l.fiyat = g->number(r, TOrderLineGrid::cxGrid1Fiyat);
+        l.tutar = g->number(r, TOrderLineGrid::cxGrid1Tutar);
+        l.kdv = g->number(r, TOrderLineGrid::cxGrid1Kdv);
         l.sid = Field::toInteger(g->value(r, TOrderLineGrid::cxGrid1SId));
-        l.yazdir = float(g->number(r, TOrderLineGrid::cxGrid1Yazdir));
+        l.yazdir = g->number(r, TOrderLineGrid::cxGrid1Yazdir);
         lines << l;
     }
 

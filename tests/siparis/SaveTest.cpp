@@ -174,19 +174,20 @@ TEST_F(SaveTest, OrderWithoutTableOwnedByCustomerMarksNoTable)
     EXPECT_FALSE(w().isVisible());
 }
 
-TEST_F(SaveTest, LineAmountsAreSinglePrecisionStoredAsTheirDecimals)
+TEST_F(SaveTest, LineAmountsAreStoredToTheCent)
 {
     // quantity, price, Tutar, VAT rate -> stored BFiyat, BToplam and BkdvTop. BToplam is
-    // quantity times price in single precision, BkdvTop comes from Tutar; above 131 072 single
-    // precision no longer holds cents.
+    // quantity times price, BkdvTop comes from Tutar, both to the cent; large amounts keep
+    // their cents (single precision would store 150 000,01 as 150 000,02).
     struct Case {
         double miktar, fiyat, tutar, kdv;
         double bFiyat, bToplam, bkdvTop;
     } const cases[] = {
-        {2, 7.5, 15, 8, 7.5, 15, 1.1111107},
-        {1.234, 100, 123.4, 8, 100, 123.399994, 9.140747},
-        {3, 0.1, 0.3, 8, 0.1, 0.3, 0.02222222},
-        {1, 150000.01, 150000.01, 0, 150000.02, 150000.02, 0},
+        {2, 7.5, 15, 8, 7.5, 15, 1.11},
+        {1.234, 100, 123.4, 8, 100, 123.4, 9.14},
+        {3, 0.1, 0.3, 8, 0.1, 0.3, 0.02},
+        {3, 1.15, 3.45, 18, 1.15, 3.45, 0.53},
+        {1, 150000.01, 150000.01, 0, 150000.01, 150000.01, 0},
     };
     ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
     const qint64 no = w().currentDocNo();
@@ -209,9 +210,9 @@ TEST_F(SaveTest, LineAmountsAreSinglePrecisionStoredAsTheirDecimals)
         EXPECT_DOUBLE_EQ(f("BkdvTop"), c.bkdvTop);
         lines.next();
     }
-    // The total is the single-precision sum of Tutar: 150 138,72 where the cents add up to ,71.
-    EXPECT_DOUBLE_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 150138.72);
-    EXPECT_DOUBLE_EQ(db("SELECT AraToplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 150138.72);
+    // The total is the sum of Tutar to the cent.
+    EXPECT_DOUBLE_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 150142.16);
+    EXPECT_DOUBLE_EQ(db("SELECT AraToplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 150142.16);
 }
 
 struct CheckCase {

@@ -79,9 +79,9 @@ TEST(FromFloorPlan, FreeTableToSavedAndQueuedOrder)
         double miktar, bfiyat, btoplam, bkdv, bkdvtop;
         QString note, grup;
     } expected[] = {
-        {"K2", QStringLiteral("Ayran"), 2, 12, 24, 18, 24 - 24 / 1.18, {}, QStringLiteral("İçecek")},
-        {"2712345", QStringLiteral("Tartılı Peynir"), 1.234, 100, 123.4, 8, 123.4 - 123.4 / 1.08, {}, QStringLiteral("YEMEK")},
-        {"K1", QStringLiteral("Köfte Duble"), 1, 11, 11, 8, 11 - 11 / 1.08, QStringLiteral("sogansiz"), QStringLiteral("Izgara")},
+        {"K2", QStringLiteral("Ayran"), 2, 12, 24, 18, 3.66, {}, QStringLiteral("İçecek")},
+        {"2712345", QStringLiteral("Tartılı Peynir"), 1.234, 100, 123.4, 8, 9.14, {}, QStringLiteral("YEMEK")},
+        {"K1", QStringLiteral("Köfte Duble"), 1, 11, 11, 8, 0.81, QStringLiteral("sogansiz"), QStringLiteral("Izgara")},
     };
     for (const Line& e : expected) {
         SCOPED_TRACE(e.skodu);
@@ -93,7 +93,7 @@ TEST(FromFloorPlan, FreeTableToSavedAndQueuedOrder)
         EXPECT_NEAR(f("BFiyat").asFloat(), e.bfiyat, 1e-5);
         EXPECT_NEAR(f("BToplam").asFloat(), e.btoplam, 1e-4);
         EXPECT_NEAR(f("Bkdv").asFloat(), e.bkdv, 1e-6);
-        EXPECT_NEAR(f("BkdvTop").asFloat(), e.bkdvtop, 1e-3);
+        EXPECT_DOUBLE_EQ(f("BkdvTop").asFloat(), e.bkdvtop); // to the cent
         EXPECT_EQ(f("OzelAcik5").asString(), e.note);
         EXPECT_EQ(f("Grup").asString(), e.grup);
         EXPECT_EQ(f("CariUnvan").asString(), QStringLiteral("M1"));
