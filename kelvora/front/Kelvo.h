@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <optional>
+
 class QMenu;
 class QMenuBar;
 class QAction;
@@ -142,6 +144,8 @@ private:
     void loadFromDatabase();
     void loadHallTabs();
     void releaseButtons();
+    // Builds the hall on screen; signature: the hall's, read before its rows.
+    void buildFloorPlan(const kelvora::data::HallSignature& signature);
     void MenuAc(kelvora::TableButton* button, Qt::MouseButton mouse, Qt::KeyboardModifiers mods);
     void AdisyonBak(kelvora::TableButton* button);
     void finishPending(const QString& chosenState);
@@ -165,8 +169,8 @@ private:
 
     QVector<QPointer<kelvora::TableButton>> buttons_;
     kelvora::TableButton* busyButton_ = nullptr; // the button whose handler runs now
-    bool signatureValid_ = false;
-    kelvora::data::HallSignature signature_;
+    // Of the last complete build; none after a failed one, so the next tick builds again.
+    std::optional<kelvora::data::HallSignature> signature_;
 
     QString sourceBill_ = QStringLiteral("0");
     qint64 sourceTable_ = 0;
