@@ -530,7 +530,7 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
             QPixmap pm;
             if (!pm.load(platform::PathResolver::resolve(path)))
                 throw platform::FileError(QStringLiteral("%1 dosyası açılamıyor").arg(path));
-            found = pictures.insert(path, pm);
+            found = pictures.insert(path, kelvora::TableButton::fitPicture(pm));
         }
         auto* b = new kelvora::TableButton(platform::Field::toText(qMasalar.value(row, iMasa)),
                                            platform::Field::toText(qMasalar.value(row, iDurum)),

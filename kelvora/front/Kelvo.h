@@ -100,9 +100,8 @@ public:
     void MasaBiletir1Click();
     void TasarmModu1Click();
 
-    // The table button pressed or clicked last.
+    // The table button pressed last.
     const QString& selectedTableName() const { return selectedTableName_; }
-    const QString& selectedTableState() const { return selectedTableState_; }
 
     // Start-up state read by the floor plan and the login.
     bool startupPrintFlag() const { return startupPrintFlag_; }
@@ -110,7 +109,6 @@ public:
 
     // The hall on screen, as stored (the tab shows "&" escaped).
     QString activeHall() const;
-    QStringList hallNames() const { return hallNames_; }
     // The buttons of the last build, in row order.
     const QVector<QPointer<kelvora::TableButton>>& tableButtons() const { return buttons_; }
     kelvora::TableButton* tableButton(const QString& table) const;
