@@ -46,7 +46,7 @@ public:
         img.fill(Qt::darkYellow);
         img.save(term.dir() + QStringLiteral("/Images/Default.bmp"), "BMP");
         login = platform::Form::addModalDriver(std::type_index(typeid(TLogin1)), [](platform::Form& f) {
-            f.setModalResult(platform::ModalResult::Ok);
+            test::logIn(static_cast<TLogin1&>(f));
         });
         term.startUp();
         Menu1->Timer1.fire(); // the first tick settles the panes

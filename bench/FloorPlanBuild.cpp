@@ -1,17 +1,16 @@
 // Building the floor plan of a hall of 500 tables (offscreen), next to the bare SQL it needs.
 #include "BenchTerminal.h"
 
+#include "kelvora/data/TableState.h"
+
 namespace {
 
 void BM_FloorPlanBuild(benchmark::State& state)
 {
     bench::Terminal t(500);
     const double bare = bench::meanNs(50, [] {
-        bench::bareQuery(QStringLiteral("Select * From MasaTanim Where Salon=? Order By Id"), {QStringLiteral("Salon")});
-        bench::bareQuery(QStringLiteral(
-            "SELECT COUNT(1) AS N, SUM(Id) AS SI, SUM(Durum) AS SD, SUM(CAST(Id AS BIGINT)*Durum) AS SID,"
-            " SUM(CASE WHEN Durum IS NULL THEN Id ELSE 0 END) AS SN FROM MasaTanim WHERE Salon=?"),
-            {QStringLiteral("Salon")});
+        bench::bareQuery(kelvora::data::HallSignatureSql, {QStringLiteral("Salon")});
+        bench::bareQuery(kelvora::data::HallTablesSql, {QStringLiteral("Salon")});
     });
     double total = 0;
     qint64 builds = 0;

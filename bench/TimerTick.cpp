@@ -8,18 +8,11 @@
 
 namespace {
 
-const QString kCounts = QStringLiteral(
-    "SELECT SUM(CASE WHEN Durum>0 THEN 1 ELSE 0 END) AS Say, SUM(CASE WHEN Durum=0 THEN 1 ELSE 0 END) AS Bos FROM MasaTanim");
-const QString kSignature = QStringLiteral(
-    "SELECT COUNT(1) AS N, SUM(Id) AS SI, SUM(Durum) AS SD, SUM(CAST(Id AS BIGINT)*Durum) AS SID,"
-    " SUM(CASE WHEN Durum IS NULL THEN Id ELSE 0 END) AS SN FROM MasaTanim WHERE Salon=?");
-const QString kBuild = QStringLiteral("Select * From MasaTanim Where Salon=? Order By Id");
-
 double bareTickNs()
 {
     return bench::meanNs(300, [] {
-        bench::bareQuery(kCounts);
-        bench::bareQuery(kSignature, {QStringLiteral("Salon")});
+        bench::bareQuery(kelvora::data::TableCountsSql);
+        bench::bareQuery(kelvora::data::HallSignatureSql, {QStringLiteral("Salon")});
     });
 }
 
@@ -45,16 +38,16 @@ void BM_TimerTickQuiet(benchmark::State& state)
 }
 BENCHMARK(BM_TimerTickQuiet)->Unit(benchmark::kMicrosecond);
 
-// A tick after another terminal changed a table: the queries and the rebuild of the hall.
+// A tick after another terminal changed a table: the queries and the rebuild of the hall, which
+// takes the signature the tick read.
 void BM_TimerTickWithChange(benchmark::State& state)
 {
     bench::Terminal t(500);
     auto other = t.term.testDb().connect();
     const double bare = bench::meanNs(50, [] {
-        bench::bareQuery(kCounts);
-        bench::bareQuery(kSignature, {QStringLiteral("Salon")});
-        bench::bareQuery(kBuild, {QStringLiteral("Salon")});
-        bench::bareQuery(kSignature, {QStringLiteral("Salon")});
+        bench::bareQuery(kelvora::data::TableCountsSql);
+        bench::bareQuery(kelvora::data::HallSignatureSql, {QStringLiteral("Salon")});
+        bench::bareQuery(kelvora::data::HallTablesSql, {QStringLiteral("Salon")});
     });
     bool reserved = false;
     double total = 0;

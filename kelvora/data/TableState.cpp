@@ -1,5 +1,7 @@
 #include "kelvora/data/TableState.h"
 
+#include "kelvora/data/Documents.h"
+#include "kelvora/data/Records.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppError.h"
@@ -9,11 +11,33 @@ namespace kelvora::data {
 
 using platform::Query;
 
+const QString TableCountsSql = QStringLiteral(
+    "SELECT SUM(CASE WHEN Durum>0 THEN 1 ELSE 0 END) AS Say,"
+    " SUM(CASE WHEN Durum=0 THEN 1 ELSE 0 END) AS Bos FROM MasaTanim");
+// Weighting each state by its table's Id makes a bill moving between two tables visible.
+const QString HallSignatureSql = QStringLiteral(
+    "SELECT COUNT(1) AS N, SUM(Id) AS SI, SUM(Durum) AS SD, SUM(CAST(Id AS BIGINT)*Durum) AS SID,"
+    " SUM(CASE WHEN Durum IS NULL THEN Id ELSE 0 END) AS SN FROM MasaTanim WHERE Salon=:pSalon");
+const QString HallTablesSql
+    = QStringLiteral("Select * From MasaTanim Where Salon=:pSalon Order By Id");
+
+namespace {
+
+// Whether the table still holds the bill its button showed (the button may be a tick old).
+bool tableHolds(platform::Database& db, const QString& table, qint64 bill)
+{
+    Query q(db, QStringLiteral("SELECT Id FROM MasaTanim Where Masa=:pMasa AND Durum=:pId"));
+    q.setParam(QStringLiteral("pMasa"), table);
+    q.setParam(QStringLiteral("pId"), bill);
+    q.open();
+    return !q.isEmpty();
+}
+
+} // namespace
+
 TableCounts countTables(platform::Database& db)
 {
-    Query q(db,
-        QStringLiteral("SELECT SUM(CASE WHEN Durum>0 THEN 1 ELSE 0 END) AS Say,"
-                       " SUM(CASE WHEN Durum=0 THEN 1 ELSE 0 END) AS Bos FROM MasaTanim"));
+    Query q(db, TableCountsSql);
     q.open();
     return {q.fieldByName(QStringLiteral("Say")).asInteger(),
             q.fieldByName(QStringLiteral("Bos")).asInteger()};
@@ -21,12 +45,7 @@ TableCounts countTables(platform::Database& db)
 
 HallSignature hallSignature(platform::Database& db, const QString& hall)
 {
-    // Weighting each state by its table's Id makes a bill moving between two tables visible.
-    Query q(db,
-        QStringLiteral("SELECT COUNT(1) AS N, SUM(Id) AS SI, SUM(Durum) AS SD,"
-                       " SUM(CAST(Id AS BIGINT)*Durum) AS SID,"
-                       " SUM(CASE WHEN Durum IS NULL THEN Id ELSE 0 END) AS SN"
-                       " FROM MasaTanim WHERE Salon=:pSalon"));
+    Query q(db, HallSignatureSql);
     q.setParam(QStringLiteral("pSalon"), hall);
     q.open();
     HallSignature s;
@@ -47,7 +66,7 @@ QString tableStateText(platform::Database& db, const QString& table, const QStri
 void setReserved(platform::Database& db, const QString& table, const QString& hall, bool reserved)
 {
     Query q(db, QStringLiteral("UPDATE MasaTanim Set Durum=:pDurum Where Masa=:pMasa AND Salon=:pSalon"));
-    q.setParam(QStringLiteral("pDurum"), reserved ? -1 : 0);
+    q.setParam(QStringLiteral("pDurum"), reserved ? records::TableReserved : records::TableFree);
     q.setParam(QStringLiteral("pMasa"), table);
     q.setParam(QStringLiteral("pSalon"), hall);
     q.execSql();
@@ -56,20 +75,9 @@ void setReserved(platform::Database& db, const QString& table, const QString& ha
 bool deleteTableBill(platform::Database& db, qint64 bill, const QString& table)
 {
     platform::Transaction t(db);
-    if (bill > 0) {
-        Query held(db, QStringLiteral("SELECT Id FROM MasaTanim Where Masa=:pMasa AND Durum=:pId"));
-        held.setParam(QStringLiteral("pMasa"), table);
-        held.setParam(QStringLiteral("pId"), bill);
-        held.open();
-        if (held.isEmpty())
-            return false;
-    }
-    Query lines(db, QStringLiteral("Delete From StokKal Where FisNo = :pId"));
-    lines.setParam(QStringLiteral("pId"), bill);
-    lines.execSql();
-    Query header(db, QStringLiteral("Delete From Stokisl Where Irsaliye_id = :pId"));
-    header.setParam(QStringLiteral("pId"), bill);
-    header.execSql();
+    if (bill > 0 && !tableHolds(db, table, bill))
+        return false;
+    deleteDocument(db, bill);
     Query free(db, QStringLiteral("UPDATE MasaTanim Set Durum=0 Where Masa=:pId"));
     free.setParam(QStringLiteral("pId"), table);
     free.execSql();
@@ -86,21 +94,16 @@ qint64 releaseBill(platform::Database& db, qint64 bill)
     // An empty code (also: no such bill) is no number either.
     const qint64 sourceTable
         = platform::parse::toInt(q.fieldByName(QStringLiteral("CariKod")).asString().trimmed());
-    Query free(db, QStringLiteral("UPDATE MasaTanim Set Durum=0 Where Durum=:pId"));
-    free.setParam(QStringLiteral("pId"), bill);
-    free.execSql();
+    moveTables(db, bill, records::TableFree);
     return sourceTable;
 }
 
 bool moveBill(platform::Database& db, qint64 bill, const QString& table)
 {
     platform::Transaction t(db);
-    Query id(db, QStringLiteral("SELECT Id FROM MasaTanim Where Masa=:pMasa"));
-    id.setParam(QStringLiteral("pMasa"), table);
-    id.open();
-    if (id.isEmpty())
+    const std::optional<qint64> tableId = tableIdByName(db, table);
+    if (!tableId)
         return false;
-    const qint64 tableId = id.fieldByName(QStringLiteral("Id")).asInteger();
     // Only a table that is still free takes the bill: the button's state may be a tick old.
     Query occupy(db, QStringLiteral("UPDATE MasaTanim Set Durum=:pMasa Where Masa=:pId"
                                     " AND (Durum=0 OR Durum IS NULL)"));
@@ -110,7 +113,7 @@ bool moveBill(platform::Database& db, qint64 bill, const QString& table)
         return false;
     Query owner(db, QStringLiteral("UPDATE Stokisl Set CariKod=RTRIM(:pMasaId),Unvan=RTRIM(:pMasaAdi)"
                                    " Where Irsaliye_id=:pId"));
-    owner.setParam(QStringLiteral("pMasaId"), QString::number(tableId));
+    owner.setParam(QStringLiteral("pMasaId"), QString::number(*tableId));
     owner.setParam(QStringLiteral("pMasaAdi"), table);
     owner.setParam(QStringLiteral("pId"), bill);
     owner.execSql();
@@ -118,7 +121,7 @@ bool moveBill(platform::Database& db, qint64 bill, const QString& table)
     return true;
 }
 
-MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target)
+MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, const QString& table)
 {
     if (source == target)
         return MergeResult::SameBill;
@@ -129,11 +132,13 @@ MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target)
         Query q(db, QStringLiteral("SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=:pId"
                                    " AND Islem_Turu=:pTur"));
         q.setParam(QStringLiteral("pId"), bill);
-        q.setParam(QStringLiteral("pTur"), QStringLiteral("Adisyon"));
+        q.setParam(QStringLiteral("pTur"), records::KindOpen);
         q.open();
         return !q.isEmpty();
     };
-    if (!openHeader(target))
+    // The table must still hold the target, and the target still be open, or the lines would
+    // land on a paid or deleted document.
+    if (!tableHolds(db, table, target) || !openHeader(target))
         return MergeResult::TargetNotOpen;
     if (!openHeader(source))
         return MergeResult::SourceMissing;

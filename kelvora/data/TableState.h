@@ -12,6 +12,11 @@ class Database;
 
 namespace kelvora::data {
 
+// The statements of the timer and the floor plan (also run bare by the benchmarks).
+extern const QString TableCountsSql;   // no parameters
+extern const QString HallSignatureSql; // :pSalon
+extern const QString HallTablesSql;    // :pSalon; every column, in Id order
+
 // Open and free tables over all halls; reserved tables count in neither.
 struct TableCounts {
     qint64 open = 0;
@@ -48,9 +53,9 @@ qint64 releaseBill(platform::Database& db, qint64 bill);
 bool moveBill(platform::Database& db, qint64 bill, const QString& table);
 
 enum class MergeResult { Merged, SameBill, TargetNotOpen, SourceMissing };
-// Puts the source bill's lines under the target bill and deletes the source header, together.
-// Refused, with nothing changed, onto the bill itself, onto a target that is no open bill, or
-// when the source bill no longer exists.
-MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target);
+// Puts the source bill's lines under the target bill of the chosen table and deletes the source
+// header, together. Refused, with nothing changed, onto the bill itself, when the table no longer
+// holds an open target bill (reserved, freed, paid), or when the source bill no longer exists.
+MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, const QString& table);
 
 } // namespace kelvora::data

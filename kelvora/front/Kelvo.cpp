@@ -31,9 +31,15 @@
 #include <QCursor>
 #include <QEvent>
 #include <QHash>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QStyleOption>
 #include <QTabBar>
 
 using platform::Dialogs;
@@ -68,6 +74,72 @@ void fill(QWidget* w, const QColor& c)
     w->setAutoFillBackground(true);
 }
 
+// Hall tabs 40 px high with curved top corners, each in its sheet's colour (kept as tab data);
+// the tabs behind the current one a shade darker.
+class HallTabStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_TabBarTab)
+            s = QSize(s.width() + 16, 40);
+        return s;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* bar = qobject_cast<const QTabBar*>(widget);
+        if (element != CE_TabBarTabShape || !bar) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const bool current = option->state & State_Selected;
+        QColor colour = bar->tabData(bar->tabAt(option->rect.center())).value<QColor>();
+        if (!current)
+            colour = colour.darker(112);
+        const qreal radius = 8;
+        const QRectF r = QRectF(option->rect).adjusted(0.5, current ? 0.5 : 3.5, -2.5, radius);
+        QPainterPath shape;
+        shape.addRoundedRect(r, radius, radius);
+        painter->save();
+        painter->setClipRect(option->rect);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QColor(0x7a, 0x7a, 0x7a));
+        painter->setBrush(colour);
+        painter->drawPath(shape);
+        painter->restore();
+    }
+};
+
+// The program's logo: its name on a light card, drawn here rather than shipped as a picture.
+QPixmap logo()
+{
+    QPixmap pm(364, 172);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient card(0, 0, 0, pm.height());
+    card.setColorAt(0, QColor(255, 252, 245));
+    card.setColorAt(1, QColor(255, 226, 190));
+    p.setPen(QPen(QColor(150, 70, 10), 3));
+    p.setBrush(card);
+    p.drawRoundedRect(QRectF(pm.rect()).adjusted(2, 2, -2, -2), 18, 18);
+    QFont name(QStringLiteral("Verdana"));
+    name.setPixelSize(64);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(QColor(200, 80, 0));
+    p.drawText(QRect(0, 10, pm.width(), 110), Qt::AlignCenter, QStringLiteral("Kelvora"));
+    QFont maker(QStringLiteral("Verdana"));
+    maker.setPixelSize(24);
+    p.setFont(maker);
+    p.setPen(QColor(90, 60, 40));
+    p.drawText(QRect(0, 110, pm.width(), 44), Qt::AlignCenter, QStringLiteral("Tarvik Yazılım"));
+    return pm;
+}
+
 } // namespace
 
 TMenu1::TMenu1(QWidget* parent)
@@ -76,6 +148,11 @@ TMenu1::TMenu1(QWidget* parent)
 {
     ui->setupUi(this);
     fill(this, bgr(883961));
+    ui->Image1->setPixmap(logo());
+    // Maximised: this also fills the screen where no window manager maximises the window.
+    if (const QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     // Hall sheets: 1 and 3 sky blue, 2 and 4 money green, 5 aqua, the rest silver.
     const QColor skyBlue(166, 202, 240), moneyGreen(192, 220, 192), aqua(0, 255, 255),
@@ -84,18 +161,18 @@ TMenu1::TMenu1(QWidget* parent)
     for (int i = 0; i < tabs->count(); ++i) {
         const QColor c = i == 0 || i == 2 ? skyBlue : i == 1 || i == 3 ? moneyGreen : i == 4 ? aqua : silver;
         fill(tabs->widget(i), c);
+        tabs->tabBar()->setTabData(i, c);
         if (i > 0)
             tabs->setTabVisible(i, false);
     }
     QFont tabFont(QStringLiteral("Verdana"), 16);
     tabFont.setBold(true);
     tabs->tabBar()->setFont(tabFont);
-    // On the tab bar alone: a style sheet on the page control would restyle every table button.
-    tabs->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { height: 40px; padding: 0 14px; margin-right: 2px; background: #e4e4e4;"
-        " border: 1px solid #7a7a7a; border-bottom: none;"
-        " border-top-left-radius: 8px; border-top-right-radius: 8px; }"
-        " QTabBar::tab:selected { background: #A6CAF0; }"));
+    // On the tab bar alone, so that the table buttons keep the normal style; owned by the window,
+    // which outlives its tab bar.
+    auto* tabStyle = new HallTabStyle;
+    tabStyle->setParent(this);
+    tabs->tabBar()->setStyle(tabStyle);
     connectGuarded(tabs, &QTabWidget::currentChanged, this, [this] { MasaOku(); });
 
     // Moving the mouse over the first hall or the side bar counts as activity.
@@ -416,8 +493,15 @@ kelvora::TableButton* TMenu1::tableButton(const QString& table) const
 
 void TMenu1::MasaOku()
 {
+    // Read before the rows: a change in between then differs at the next tick instead of
+    // being taken as already drawn.
+    buildFloorPlan(data::hallSignature(ADOConnection1, activeHall()));
+}
+
+void TMenu1::buildFloorPlan(const data::HallSignature& signature)
+{
     const QString hall = activeHall();
-    qMasalar.setSql(QStringLiteral("Select * From MasaTanim Where Salon=:pSalon Order By Id"));
+    qMasalar.setSql(data::HallTablesSql);
     qMasalar.setParam(QStringLiteral("pSalon"), hall);
     qMasalar.open();
 
@@ -426,7 +510,7 @@ void TMenu1::MasaOku()
     sheet->setUpdatesEnabled(false);
     const auto repaint = qScopeGuard([sheet] { sheet->setUpdatesEnabled(true); });
     releaseButtons();
-    signatureValid_ = false;
+    signature_.reset();
     if (!Timer1.enabled())
         Timer1.start();
 
@@ -446,7 +530,7 @@ void TMenu1::MasaOku()
             QPixmap pm;
             if (!pm.load(platform::PathResolver::resolve(path)))
                 throw platform::FileError(QStringLiteral("%1 dosyası açılamıyor").arg(path));
-            found = pictures.insert(path, pm);
+            found = pictures.insert(path, kelvora::TableButton::fitPicture(pm));
         }
         auto* b = new kelvora::TableButton(platform::Field::toText(qMasalar.value(row, iMasa)),
                                            platform::Field::toText(qMasalar.value(row, iDurum)),
@@ -460,8 +544,7 @@ void TMenu1::MasaOku()
         buttons_ << b;
     }
 
-    signature_ = data::hallSignature(ADOConnection1, hall);
-    signatureValid_ = true;
+    signature_ = signature;
 }
 
 void TMenu1::MenuAc(kelvora::TableButton* button, Qt::MouseButton mouse, Qt::KeyboardModifiers)
@@ -512,7 +595,7 @@ void TMenu1::finishPending(const QString& chosen)
         }
     } else {
         const qint64 target = platform::parse::toInt(chosen);
-        switch (data::mergeBills(ADOConnection1, bill, target)) {
+        switch (data::mergeBills(ADOConnection1, bill, target, selectedTableName_)) {
         case data::MergeResult::Merged:
             break;
         case data::MergeResult::SameBill:
@@ -633,13 +716,18 @@ void TMenu1::Timer1Timer()
 
     try {
         if (startedUp_) {
-            if (!loaded_)
+            // A connection that failed at start-up is tried again; it builds the floor plan.
+            const bool builtNow = !loaded_;
+            if (builtNow)
                 loadFromDatabase();
             const data::TableCounts counts = data::countTables(ADOConnection1);
             setPane(ui->RzStatusPane5, QStringLiteral("Açık Masa: (%1)").arg(counts.open));
             setPane(ui->RzStatusPane7, QStringLiteral("Boş Masa: (%1)").arg(counts.free));
-            if (!signatureValid_ || data::hallSignature(ADOConnection1, activeHall()) != signature_)
-                MasaOku();
+            if (!builtNow) {
+                const data::HallSignature now = data::hallSignature(ADOConnection1, activeHall());
+                if (signature_ != now)
+                    buildFloorPlan(now);
+            }
             if (GenelTan1->ui->cxCheckBox1->isChecked())
                 kelvora::runSpoolerPass();
         }
@@ -660,6 +748,7 @@ void TMenu1::Timer1Timer()
 
 void TMenu1::onClose(platform::CloseAction& action)
 {
+    // Topmost windows need no normalising here: the question box stays above every window.
     if (Dialogs::instance().ask(QStringLiteral("Dikkat"),
             QStringLiteral("Çıkmak istediğinize emin misiniz?"), DlgIcon::Information,
             DlgButtons::YesNo)

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <optional>
+
 class QMenu;
 class QMenuBar;
 class QAction;
@@ -98,9 +100,8 @@ public:
     void MasaBiletir1Click();
     void TasarmModu1Click();
 
-    // The table button pressed or clicked last.
+    // The table button pressed last.
     const QString& selectedTableName() const { return selectedTableName_; }
-    const QString& selectedTableState() const { return selectedTableState_; }
 
     // Start-up state read by the floor plan and the login.
     bool startupPrintFlag() const { return startupPrintFlag_; }
@@ -108,7 +109,6 @@ public:
 
     // The hall on screen, as stored (the tab shows "&" escaped).
     QString activeHall() const;
-    QStringList hallNames() const { return hallNames_; }
     // The buttons of the last build, in row order.
     const QVector<QPointer<kelvora::TableButton>>& tableButtons() const { return buttons_; }
     kelvora::TableButton* tableButton(const QString& table) const;
@@ -142,6 +142,8 @@ private:
     void loadFromDatabase();
     void loadHallTabs();
     void releaseButtons();
+    // Builds the hall on screen; signature: the hall's, read before its rows.
+    void buildFloorPlan(const kelvora::data::HallSignature& signature);
     void MenuAc(kelvora::TableButton* button, Qt::MouseButton mouse, Qt::KeyboardModifiers mods);
     void AdisyonBak(kelvora::TableButton* button);
     void finishPending(const QString& chosenState);
@@ -165,8 +167,8 @@ private:
 
     QVector<QPointer<kelvora::TableButton>> buttons_;
     kelvora::TableButton* busyButton_ = nullptr; // the button whose handler runs now
-    bool signatureValid_ = false;
-    kelvora::data::HallSignature signature_;
+    // Of the last complete build; none after a failed one, so the next tick builds again.
+    std::optional<kelvora::data::HallSignature> signature_;
 
     QString sourceBill_ = QStringLiteral("0");
     qint64 sourceTable_ = 0;

@@ -1,23 +1,46 @@
 #include "kelvora/front/TableButton.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
 namespace kelvora {
 
+namespace {
+
+QFont captionFont()
+{
+    QFont f = QApplication::font();
+    f.setPointSize(10);
+    f.setBold(true);
+    return f;
+}
+
+int captionHeight() { return QFontMetrics(captionFont()).height() + 2; }
+
+// Where the picture goes: above the caption.
+QRect pictureArea() { return QRect(0, 0, TableButton::Width, TableButton::Height).adjusted(3, 3, -3, -3 - captionHeight()); }
+
+} // namespace
+
+QPixmap TableButton::fitPicture(const QPixmap& picture)
+{
+    const QSize area = pictureArea().size();
+    if (picture.width() <= area.width() && picture.height() <= area.height())
+        return picture;
+    return picture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 TableButton::TableButton(const QString& caption, const QString& state, const QPixmap& picture,
                          QWidget* parent)
-    : QAbstractButton(parent), caption_(caption), state_(state), picture_(picture)
+    : QAbstractButton(parent), caption_(caption), state_(state), picture_(fitPicture(picture))
 {
     // No setText(): an "&" in a table name is shown as written, never as a mnemonic.
     setAccessibleName(caption);
     setToolTip(state);
     setFixedSize(Width, Height);
-    QFont f = font();
-    f.setPointSize(10);
-    f.setBold(true);
-    setFont(f);
+    setFont(captionFont());
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -42,20 +65,13 @@ void TableButton::paintEvent(QPaintEvent*)
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    const QFontMetrics fm(font());
-    const int textH = fm.height() + 2;
-    QRect pic = rect().adjusted(3, 3, -3, -3 - textH);
-    if (!picture_.isNull()) {
-        const QPixmap scaled = picture_.size().width() > pic.width() || picture_.height() > pic.height()
-            ? picture_.scaled(pic.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : picture_;
-        const QPoint at(pic.x() + (pic.width() - scaled.width()) / 2,
-                        pic.y() + (pic.height() - scaled.height()) / 2);
-        p.drawPixmap(at, scaled);
-    }
+    const QRect pic = pictureArea();
+    p.drawPixmap(pic.x() + (pic.width() - picture_.width()) / 2,
+                 pic.y() + (pic.height() - picture_.height()) / 2, picture_);
     p.setPen(captionColour());
+    const int textH = captionHeight();
     const QRect text(2, height() - textH - 2, width() - 4, textH);
-    p.drawText(text, Qt::AlignCenter, fm.elidedText(caption_, Qt::ElideRight, text.width()));
+    p.drawText(text, Qt::AlignCenter, fontMetrics().elidedText(caption_, Qt::ElideRight, text.width()));
 }
 
 void TableButton::mousePressEvent(QMouseEvent* e)

@@ -23,6 +23,10 @@ public:
 
     QSize sizeHint() const override { return {Width, Height}; }
 
+    // The picture as the button shows it: shrunk to fit above the caption, never enlarged.
+    // A floor plan fits each distinct picture once and hands the result to all its buttons.
+    static QPixmap fitPicture(const QPixmap& picture);
+
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 

@@ -39,7 +39,7 @@ TEST(KelvoFloorPlan, ButtonsShowTheTablesByState)
     EXPECT_EQ(Menu1->tableButton(QStringLiteral("T1")), nullptr);
 
     // Another hall's tab shows its own tables.
-    Menu1->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"))->setCurrentIndex(1);
+    t.hallTab(1);
     EXPECT_EQ(Menu1->activeHall(), QStringLiteral("Teras"));
     ASSERT_EQ(Menu1->tableButtons().size(), 1);
     EXPECT_EQ(Menu1->tableButtons()[0]->caption(), QStringLiteral("T1"));

@@ -16,6 +16,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -99,6 +102,35 @@ public:
     {
         rightPress(table);
         choose(position);
+    }
+    // Chooses an item of the main menu as the mouse does: its title in the bar, then the item
+    // (no item: the title alone, for an item of the bar itself).
+    void mainMenu(const QString& title, const QString& item = {})
+    {
+        auto find = [](const QList<QAction*>& actions, const QString& text) -> QAction* {
+            for (QAction* a : actions)
+                if (a->text() == text)
+                    return a;
+            return nullptr;
+        };
+        QMenuBar* bar = Menu1->MainMenu1;
+        QAction* top = find(bar->actions(), title);
+        ASSERT_NE(top, nullptr) << "no menu " << title.toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        if (item.isEmpty())
+            return;
+        QMenu* m = top->menu();
+        ASSERT_TRUE(m && m->isVisible()) << title.toStdString() << " did not open";
+        QAction* a = find(m->actions(), item);
+        ASSERT_NE(a, nullptr) << "no item " << item.toStdString();
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        m->hide();
+    }
+    // Clicks the tab of the n-th hall (from 0).
+    void hallTab(int n)
+    {
+        QTabBar* bar = Menu1->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"))->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(n).center());
     }
     void tick() { Menu1->Timer1.fire(); }
     QString pane(const char* name)

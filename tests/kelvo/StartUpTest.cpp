@@ -179,20 +179,22 @@ TEST(KelvoStartUp, Openers)
     Terminal t;
     t.startUp();
     struct Case {
-        QAction* item;
+        QString menu;
+        QString item;
         platform::Form* form;
     } cases[] = {
-        {Menu1->ar1, LogForm1},
-        {Menu1->GnlkRapor1, GunlukSatis1},
-        {Menu1->GnlkHesaplar1, GunlukHesap1},
-        {Menu1->GenelTanimlar1, GenelTan1},
-        {Menu1->MasaTanmlar1, MasaTan1},
-        {Menu1->SalonTanmlar1, SalonTan1},
-        {Menu1->YazcTanmlar1, YaziciTanim1},
+        {QStringLiteral("İşlemler"), QStringLiteral("Çağrı"), LogForm1},
+        {QStringLiteral("Rapolar"), QStringLiteral("Günlük Rapor"), GunlukSatis1},
+        {QStringLiteral("Rapolar"), QStringLiteral("Günlük Hesaplar"), GunlukHesap1},
+        {QStringLiteral("Tanımlar"), QStringLiteral("Genel Parametreler"), GenelTan1},
+        {QStringLiteral("Tanımlar"), QStringLiteral("Masa Tanımları"), MasaTan1},
+        {QStringLiteral("Tanımlar"), QStringLiteral("Salon Tanımları"), SalonTan1},
+        {QStringLiteral("Tanımlar"), QStringLiteral("Yazıcı Tanımları"), YaziciTanim1},
     };
     for (const Case& c : cases) {
-        c.item->trigger();
-        EXPECT_TRUE(c.form->isVisible()) << c.item->text().toStdString();
+        SCOPED_TRACE(c.item.toStdString());
+        t.mainMenu(c.menu, c.item);
+        EXPECT_TRUE(c.form->isVisible());
         c.form->hide();
     }
     QTest::mouseClick(sideBar("RzGroup1GunlukRapor"), Qt::LeftButton);
@@ -201,19 +203,55 @@ TEST(KelvoStartUp, Openers)
     EXPECT_TRUE(GunlukHesap1->isVisible());
 
     auto waiters = testsupport::onModal<TGarsonTan1>([](TGarsonTan1& f) { f.setModalResult(platform::ModalResult::Ok); });
-    Menu1->GarsonTanmlar1->trigger();
+    t.mainMenu(QStringLiteral("Tanımlar"), QStringLiteral("Garson Tanımları"));
     EXPECT_EQ(waiters.runs(), 1);
 
     test::FakeLauncher launcher;
-    Menu1->UzakYardm1->trigger();
+    t.mainMenu(QStringLiteral("Yardım"), QStringLiteral("Uzak Yardım Desteği"));
     ASSERT_EQ(launcher.calls().size(), 1);
     EXPECT_EQ(launcher.calls()[0].program, QStringLiteral("DmYardim.exe"));
 
     t.dialogs.expectInform(QStringLiteral("Yardım dosyası bulunamadı"));
-    Menu1->Yardm2->trigger();
+    t.mainMenu(QStringLiteral("Yardım"), QStringLiteral("Yardım "));
     t.dialogs.expectInform(QStringLiteral("Kelvora  - Tarvik Yazılım"));
-    Menu1->Hakknda1->trigger();
+    t.mainMenu(QStringLiteral("Yardım"), QStringLiteral("Hakkında"));
     t.dialogs.verify();
+}
+
+TEST(KelvoStartUp, MainMenuItemsInOrder)
+{
+    Terminal t;
+    t.startUp();
+    std::function<QStringList(const QList<QAction*>&, const QString&)> tree
+        = [&](const QList<QAction*>& actions, const QString& indent) {
+              QStringList lines;
+              for (QAction* a : actions) {
+                  lines << indent + (a->isSeparator() ? QStringLiteral("-") : a->text());
+                  if (a->menu())
+                      lines += tree(a->menu()->actions(), indent + QStringLiteral("  "));
+              }
+              return lines;
+          };
+    const QStringList expected = {
+        QStringLiteral("İşlemler"), QStringLiteral("  &Adisyon"), QStringLiteral("  Çağrı"),
+        QStringLiteral("Rapolar"), QStringLiteral("  Günlük Rapor"), QStringLiteral("  Günlük Hesaplar"),
+        QStringLiteral("Tanımlar"), QStringLiteral("  Genel Parametreler"), QStringLiteral("  Garson Tanımları"),
+        QStringLiteral("  Masa Tanımları"), QStringLiteral("  Salon Tanımları"), QStringLiteral("  Yazıcı Tanımları"),
+        QStringLiteral("  -"), QStringLiteral("  Dizaynlar"), QStringLiteral("    Adisyon Fişi"),
+        QStringLiteral("    Mutfak Fişi"), QStringLiteral("    Seç"), QStringLiteral("  Yazdır"),
+        QStringLiteral("    Adisyon Fişi"), QStringLiteral("    Mutfak Fişi"),
+        QStringLiteral("Yardım"), QStringLiteral("  Uzak Yardım Desteği"), QStringLiteral("  Yardım "),
+        QStringLiteral("  -"), QStringLiteral("  Hakkında"),
+        QStringLiteral("Çıkış"),
+    };
+    EXPECT_EQ(tree(Menu1->MainMenu1->actions(), {}), expected);
+
+    // Items whose work comes later are there and do nothing yet: no window, no message.
+    t.mainMenu(QStringLiteral("İşlemler"), QStringLiteral("&Adisyon"));
+    for (QAction* a : {Menu1->AdisyonFisi1, Menu1->MutfakFisi1, Menu1->Sec1, Menu1->AdisyonFisi2, Menu1->MutfakFii2})
+        a->trigger();
+    EXPECT_EQ(platform::Form::activeForm(), Menu1);
+    EXPECT_TRUE(t.dialogs.seen().isEmpty());
 }
 
 TEST(KelvoStartUp, ExitQuestion)
@@ -228,7 +266,7 @@ TEST(KelvoStartUp, ExitQuestion)
 
     t.dialogs.expectAsk(QStringLiteral("Dikkat"), QStringLiteral("Çıkmak istediğinize emin misiniz?"),
                         DlgAnswer::Yes, platform::DlgIcon::Information, platform::DlgButtons::YesNo);
-    QTimer::singleShot(0, Menu1->k1, &QAction::trigger);
+    QTimer::singleShot(0, [&t] { t.mainMenu(QStringLiteral("Çıkış")); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }

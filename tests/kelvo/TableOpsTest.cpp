@@ -166,6 +166,10 @@ TEST(KelvoTableOps, RefusedMergesChangeNothing)
         {"onto a bill paid meanwhile", QStringLiteral("M4"),
          QStringLiteral("UPDATE Stokisl SET Islem_Turu='Perakende', Tipi='P' WHERE Irsaliye_id=8;"),
          QStringLiteral("Seçilen masada açık adisyon yok!")},
+        // Its button still shows bill 8, which another terminal is moving elsewhere.
+        {"onto a table freed meanwhile", QStringLiteral("M4"),
+         QStringLiteral("UPDATE MasaTanim SET Durum=0 WHERE Masa='M4';"),
+         QStringLiteral("Seçilen masada açık adisyon yok!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +186,8 @@ TEST(KelvoTableOps, RefusedMergesChangeNothing)
         EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=8")).toInt(), 1);
         EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id IN (7, 8)")).toInt(), 2);
         EXPECT_EQ(t.state(QStringLiteral("M2")), -1);
+        EXPECT_EQ(t.value(QStringLiteral("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=7")).toString(),
+                  QStringLiteral("Adisyon"));
         // Still waiting for a table: a free one takes the bill.
         EXPECT_EQ(Pointer::instance().current(), Pointer::Drag);
         t.click(QStringLiteral("M1"));
@@ -200,4 +206,37 @@ TEST(KelvoTableOps, MoveOfABillWithoutTableNumberChangesNothing)
     EXPECT_EQ(t.state(QStringLiteral("M3")), 7);
     EXPECT_EQ(Pointer::instance().current(), Pointer::Default);
     EXPECT_EQ(Menu1->sourceBill(), QStringLiteral("0"));
+}
+
+TEST(KelvoTableOps, FailureHalfwayLeavesTheBillsWhole)
+{
+    // The header's deletion fails after the lines were moved or deleted.
+    const QString locked = QStringLiteral(
+        "CREATE TRIGGER kilit BEFORE DELETE ON Stokisl BEGIN SELECT RAISE(ABORT, 'kilitli'); END;");
+    struct Case {
+        const char* name;
+        int item;
+        QString target; // clicked after the item, for a merge
+    } cases[] = {
+        {"merge", 5, QStringLiteral("M4")},
+        {"delete", 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t;
+        t.startUp();
+        t.db().execScript(locked);
+        if (c.target.isEmpty())
+            t.dialogs.expectConfirm(QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"), DlgAnswer::Yes);
+        else
+            t.dialogs.expectInform(QStringLiteral("Birleştirilecek masayı seçin!"));
+        t.dialogs.expectError(QStringLiteral("kilitli"));
+        t.menu(QStringLiteral("M3"), c.item);
+        if (!c.target.isEmpty())
+            t.click(c.target);
+        t.dialogs.verify();
+        EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=7")).toInt(), 2);
+        EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=8")).toInt(), 1);
+        EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id IN (7, 8)")).toInt(), 2);
+    }
 }
