@@ -298,52 +298,52 @@ void Form1::cmdConnect_Click()
     Connect_printer(true);
 }
 
-void Form1::cmdSetIP_Click()
+// The two commands that give the printer a new setting: refused while the box's last check
+// failed, asked for with the box's text as typed, then the prefix and the checked bytes as two
+// sends. True when both were sent.
+bool Form1::sendSetting(bool valid, const QString& refused, QLineEdit* box,
+                        const QString& question, const QByteArray& prefix,
+                        const QByteArray& value)
 {
     if (busy_)
-        return;
-    if (!NewIpValid) {
-        message(kNewIpRefused);
-        ui->txtSetIP->setFocus();
-        return;
+        return false;
+    if (!valid) {
+        message(refused);
+        box->setFocus();
+        return false;
     }
-    const QString question = QStringLiteral("The printer IP address will be modified as ") +
-                             ui->txtSetIP->text() + QStringLiteral("\r\nAre you sure?");
-    if (platform::Dialogs::instance().ask(kCaption, question, DlgIcon::None, DlgButtons::YesNo) !=
-        DlgAnswer::Yes)
-        return;
+    if (platform::Dialogs::instance().ask(kCaption, question + QStringLiteral("\r\nAre you sure?"),
+                                          DlgIcon::None, DlgButtons::YesNo) != DlgAnswer::Yes)
+        return false;
     BusyScope busy(this);
     if (!Connect_printer() || !Connected)
-        return;
-    if (!sendData(IpCmd) || !sendData(NewIp))
-        return;
+        return false;
+    if (!sendData(prefix) || !sendData(value))
+        return false;
     endCommand();
+    return true;
+}
+
+void Form1::cmdSetIP_Click()
+{
+    // Taken now: the boxes stay editable during the waits.
+    const QString typed = ui->txtSetIP->text();
+    const QByteArray ip = NewIp;
+    if (!sendSetting(NewIpValid, kNewIpRefused, ui->txtSetIP,
+                     QStringLiteral("The printer IP address will be modified as ") + typed, IpCmd,
+                     ip))
+        return;
     // From now on commands go to the address the printer was just given.
-    ui->txtCurIP->setText(ui->txtSetIP->text());
-    CurIp = NewIp;
+    ui->txtCurIP->setText(typed);
+    CurIp = ip;
     ui->txtCurIP->setFocus();
 }
 
 void Form1::cmdID_Click()
 {
-    if (busy_)
-        return;
-    if (!IdValid) {
-        message(kIdWrong);
-        ui->txtID->setFocus();
-        return;
-    }
-    const QString question = QStringLiteral("The printer Ethernet ID will be modified as 0-") +
-                             ui->txtID->text() + QStringLiteral("\r\nAre you sure?");
-    if (platform::Dialogs::instance().ask(kCaption, question, DlgIcon::None, DlgButtons::YesNo) !=
-        DlgAnswer::Yes)
-        return;
-    BusyScope busy(this);
-    if (!Connect_printer() || !Connected)
-        return;
-    if (!sendData(IdCmd) || !sendData(NewId))
-        return;
-    endCommand();
+    sendSetting(IdValid, kIdWrong, ui->txtID,
+                QStringLiteral("The printer Ethernet ID will be modified as 0-") + ui->txtID->text(),
+                IdCmd, NewId);
 }
 
 void Form1::Command3_Click()

@@ -72,6 +72,8 @@ private:
     bool sendData(const QByteArray& data);
     void endCommand();
     void runCommand(const QByteArray& data);
+    bool sendSetting(bool valid, const QString& refused, QLineEdit* box, const QString& question,
+                     const QByteArray& prefix, const QByteArray& value);
 
     void cmdConnect_Click();
     void cmdSetIP_Click();

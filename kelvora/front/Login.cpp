@@ -278,8 +278,9 @@ void TLogin1::onShow()
 
 void TLogin1::onClose(platform::CloseAction& action)
 {
-    // Only a successful login closes the lock; the window manager's close does not.
-    if (!loggedIn_)
+    // Only a login or the program's own modal result closes the lock; the window manager's
+    // close does not.
+    if (!loggedIn_ && modalResult() == platform::ModalResult::None)
         action = platform::CloseAction::None;
 }
 

@@ -1,24 +1,19 @@
 #include "platform/db/AdminPasswordSource.h"
+#include "platform/os/Seam.h"
 
 #include "platform/db/JetFile.h"
 
 namespace platform {
 
-namespace {
-AdminPasswordSource* installed = nullptr;
-}
-
 AdminPasswordSource& AdminPasswordSource::instance()
 {
     static JetAdminPasswordSource jet;
-    return installed ? *installed : jet;
+    return Seam<AdminPasswordSource>::get(jet);
 }
 
 AdminPasswordSource* AdminPasswordSource::setInstance(AdminPasswordSource* source)
 {
-    AdminPasswordSource* before = installed;
-    installed = source;
-    return before;
+    return Seam<AdminPasswordSource>::install(source);
 }
 
 JetAdminPasswordSource::JetAdminPasswordSource(QString path) : path_(std::move(path)) {}

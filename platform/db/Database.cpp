@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/DbValue.h"
 #include "platform/ui/AppError.h"
 
 #include <QDir>
@@ -25,15 +26,26 @@ void sqlIsNull(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
 }
 
-QString errorText(const QSqlError& e)
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("SQLite bağlantısı açılamadı"));
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// Beyond this many texts the statements not in use are let go (texts built at run time).
+constexpr int kMaxStatements = 64;
+
+} // namespace
+
+QString sqlErrorText(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
     return t;
 }
-
-} // namespace
 
 Database::Database() : name_(QStringLiteral("kelvora-db-%1").arg(nextId++)) {}
 
@@ -61,7 +73,7 @@ void Database::open(const QString& connectionText)
         db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
-            const QString why = errorText(db.lastError());
+            const QString why = sqlErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
             throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1: %2").arg(conn_.sqliteFileName(), why));
@@ -80,7 +92,7 @@ void Database::open(const QString& connectionText)
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
     if (!db.open()) {
         // The driver's message names the server, never the password.
-        const QString why = errorText(db.lastError());
+        const QString why = sqlErrorText(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
         throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1: %2").arg(conn_.dataSource(), why));
@@ -92,13 +104,10 @@ void Database::configureSqlite()
     QSqlDatabase db = sql();
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()));
     q.finish();
 
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("SQLite bağlantısı açılamadı"));
-    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3* handle = sqliteHandle(db);
     if (!handle || sqlite3_create_function(handle, "ISNULL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                        nullptr, &sqlIsNull, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("SQLite işlevi kaydedilemedi: ISNULL"));
@@ -106,6 +115,10 @@ void Database::configureSqlite()
 
 void Database::close()
 {
+    statements_.clear();
+    sqlite3_finalize(schemaVersion_);
+    schemaVersion_ = nullptr;
+    schemaSeen_ = -1;
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -135,8 +148,7 @@ void Database::execScript(const QString& script)
     QSqlDatabase db = sql();
     if (engine() == DbEngine::Sqlite) {
         // sqlite3_exec runs every statement of the text in turn, triggers included.
-        const QVariant h = db.driver()->handle();
-        sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        sqlite3* handle = sqliteHandle(db);
         char* err = nullptr;
         const QByteArray utf8 = script.toUtf8();
         if (sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -148,28 +160,88 @@ void Database::execScript(const QString& script)
     }
     QSqlQuery q(db);
     if (!q.exec(script))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()));
 }
 
 void Database::beginTransaction()
 {
     QSqlDatabase db = sql();
     if (!db.transaction())
-        throw DbError(errorText(db.lastError()));
+        throw DbError(sqlErrorText(db.lastError()));
 }
 
 void Database::commit()
 {
     QSqlDatabase db = sql();
     if (!db.commit())
-        throw DbError(errorText(db.lastError()));
+        throw DbError(sqlErrorText(db.lastError()));
 }
 
 void Database::rollback()
 {
     QSqlDatabase db = sql();
     if (!db.rollback())
-        throw DbError(errorText(db.lastError()));
+        throw DbError(sqlErrorText(db.lastError()));
+}
+
+// The embedded driver sizes a statement's row buffer when it prepares it; should the engine
+// re-prepare it after a table change, more columns come back than that buffer holds. So kept
+// statements go whenever the schema changed, on this connection or another.
+void Database::forgetStatementsIfSchemaChanged()
+{
+    if (engine() != DbEngine::Sqlite)
+        return;
+    sqlite3* handle = sqliteHandle(sql());
+    if (!schemaVersion_
+        && sqlite3_prepare_v2(handle, "PRAGMA schema_version", -1, &schemaVersion_, nullptr) != SQLITE_OK)
+        schemaVersion_ = nullptr;
+    int version = -1;
+    if (schemaVersion_ && sqlite3_step(schemaVersion_) == SQLITE_ROW)
+        version = sqlite3_column_int(schemaVersion_, 0);
+    if (schemaVersion_)
+        sqlite3_reset(schemaVersion_);
+    if (version < 0 || version != schemaSeen_)
+        statements_.clear();
+    schemaSeen_ = version;
+}
+
+Statement::Statement(Database& db, const QString& sql) : db_(db), sql_(sql)
+{
+    db.forgetStatementsIfSchemaChanged();
+    auto& kept = db.statements_;
+    const auto it = kept.constFind(sql);
+    if (it != kept.constEnd() && it->use_count() == 1) {
+        q_ = *it;
+        return;
+    }
+    auto q = std::make_shared<QSqlQuery>(db.sql());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw DbError(sqlErrorText(q->lastError()));
+    q_ = q;
+    if (it != kept.constEnd())
+        return; // the kept one is busy: this one is used once
+    if (kept.size() >= kMaxStatements)
+        kept.removeIf([](const auto& e) { return e.value().use_count() == 1; });
+    kept.insert(sql, std::move(q));
+}
+
+Statement::~Statement()
+{
+    q_->finish();
+    // A statement that failed may be broken (a table changed under it): prepare it afresh.
+    if (failed_ && db_.statements_.value(sql_) == q_)
+        db_.statements_.remove(sql_);
+}
+
+void Statement::exec(const QList<QVariant>& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q_->bindValue(i, db::toBindValue(values[i]));
+    if (!q_->exec()) {
+        failed_ = true;
+        throw DbError(sqlErrorText(q_->lastError()));
+    }
 }
 
 Transaction::Transaction(Database& db) : db_(db) { db_.beginTransaction(); }

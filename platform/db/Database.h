@@ -4,8 +4,17 @@
 #include "platform/db/ConnectionText.h"
 #include "platform/db/SqlDialect.h"
 
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlError;
+class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -37,12 +46,43 @@ public:
     void rollback();
 
 private:
+    friend class Statement;
     void configureSqlite();
+    void forgetStatementsIfSchemaChanged();
 
     QString name_;
     ConnectionText conn_;
     SqlDialect dialect_;
+    // Prepared statements by their text; released before the connection closes.
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+    sqlite3_stmt* schemaVersion_ = nullptr; // SQLite: reads the schema's change counter
+    int schemaSeen_ = -1;
 };
+
+// One run of a statement on a connection. The statement is prepared once per connection and
+// text and kept: datasets re-open the same text many times a second (the main timer), and a
+// prepare costs as much as a small query. A text that another run is still using gets a
+// statement of its own. The end of the run resets the statement, which ends its read.
+class Statement {
+public:
+    Statement(Database& db, const QString& sql); // raises DbError when it does not prepare
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Runs with these values for the "?" markers, in order. Raises DbError.
+    void exec(const QList<QVariant>& values = {});
+    QSqlQuery& query() { return *q_; }
+
+private:
+    Database& db_;
+    QString sql_;
+    std::shared_ptr<QSqlQuery> q_;
+    bool failed_ = false;
+};
+
+// The text of a driver error as the user sees it.
+QString sqlErrorText(const QSqlError& e);
 
 // One logical write of several statements: rolled back unless commit() was reached.
 class Transaction {

@@ -349,10 +349,10 @@ QByteArray catalogRow(const Table& catalog, quint32 id, quint32 parent, const QS
 
 } // namespace
 
-QList<JetColumnDef> JetWriter::parseColumns(const QString& spec)
+QList<JetColumnDef> JetWriter::parseColumns(const QString& columns)
 {
     QList<JetColumnDef> out;
-    for (const QString& item : spec.split(u',')) {
+    for (const QString& item : columns.split(u',')) {
         const QStringList parts = item.trimmed().split(u':');
         JetColumnDef c;
         c.name = parts.value(0).trimmed();

@@ -23,7 +23,7 @@ class JetWriter {
 public:
     // "Id:counter,Kullanici:text:50,Resim:ole"; a text column without a length holds 255
     // characters. A malformed list: AppError.
-    static QList<JetColumnDef> parseColumns(const QString& spec);
+    static QList<JetColumnDef> parseColumns(const QString& columns);
 
     // One row of comma-separated values: "\," is a comma, "\\" a backslash, "\t" and "\n" a tab
     // and a line break; a value written as \N alone is NULL. A counter left empty or NULL

@@ -12,14 +12,6 @@ namespace platform {
 
 namespace {
 
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    return t;
-}
-
 QString stripColon(const QString& name)
 {
     return name.startsWith(u':') ? name.mid(1) : name;
@@ -84,10 +76,13 @@ QVariant Query::param(const QString& name) const
 
 void Query::clearParams() { params_.clear(); }
 
-void Query::bindAll(QSqlQuery& q, const QStringList& names) const
+QList<QVariant> Query::markerValues() const
 {
-    for (const QString& n : names)
-        q.addBindValue(db::toBindValue(params_.value(n.toLower())));
+    QList<QVariant> values;
+    values.reserve(markerNames_.size());
+    for (const QString& n : markerNames_)
+        values << params_.value(n.toLower());
+    return values;
 }
 
 void Query::requireActive() const
@@ -114,29 +109,28 @@ void Query::requery()
 
 void Query::fetch()
 {
-    QSqlQuery q(db_.sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(db_.dialect().rewrite(execSql_)))
-        throw DbError(errorText(q.lastError()));
-    bindAll(q, markerNames_);
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
-    while (!q.isSelect() && q.nextResult()) {
-    }
-    if (!q.isSelect())
-        throw DbError(QStringLiteral("Sorgu kayıt döndürmedi"));
-
     QList<QVector<QVariant>> rows;
-    const QSqlRecord rec = q.record();
-    const int cols = rec.count();
-    while (q.next()) {
-        QVector<QVariant> r(cols + calcNames_.size());
-        for (int c = 0; c < cols; ++c)
-            r[c] = q.value(c);
-        rows.append(std::move(r));
+    QSqlRecord rec;
+    {
+        Statement st(db_, db_.dialect().rewrite(execSql_));
+        st.exec(markerValues());
+        QSqlQuery& q = st.query();
+        while (!q.isSelect() && q.nextResult()) {
+        }
+        if (!q.isSelect())
+            throw DbError(QStringLiteral("Sorgu kayıt döndürmedi"));
+        rec = q.record();
+        const int cols = rec.count();
+        while (q.next()) {
+            QVector<QVariant> r(cols + calcNames_.size());
+            for (int c = 0; c < cols; ++c)
+                r[c] = q.value(c);
+            rows.append(std::move(r));
+        }
+        if (q.lastError().isValid())
+            throw DbError(sqlErrorText(q.lastError()));
     }
-    if (q.lastError().isValid())
-        throw DbError(errorText(q.lastError()));
+    const int cols = rec.count();
 
     emit rowsAboutToReset();
     state_ = State::Browse;
@@ -179,49 +173,38 @@ void Query::close()
 
 int Query::execSql()
 {
-    QSqlQuery q(db_.sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(db_.dialect().rewrite(execSql_)))
-        throw DbError(errorText(q.lastError()));
-    bindAll(q, markerNames_);
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
-    return q.numRowsAffected();
+    Statement st(db_, db_.dialect().rewrite(execSql_));
+    st.exec(markerValues());
+    return st.query().numRowsAffected();
 }
 
 namespace {
 
 QVariant runInsert(Database& db, const QString& insertSql, const QList<QVariant>& values)
 {
-    QSqlQuery q(db.sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(db.dialect().insertReturningId(insertSql)))
-        throw DbError(errorText(q.lastError()));
-    for (const QVariant& v : values)
-        q.addBindValue(db::toBindValue(v));
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
     const QString follow = db.dialect().identityQuery();
-    if (follow.isEmpty()) {
-        while (!q.isSelect() && q.nextResult()) {
+    {
+        Statement st(db, db.dialect().insertReturningId(insertSql));
+        st.exec(values);
+        if (follow.isEmpty()) {
+            QSqlQuery& q = st.query();
+            while (!q.isSelect() && q.nextResult()) {
+            }
+            return q.isSelect() && q.next() ? q.value(0) : QVariant();
         }
-        return q.isSelect() && q.next() ? q.value(0) : QVariant();
     }
-    q.finish();
-    QSqlQuery id(db.sql());
-    if (!id.exec(follow) || !id.next())
-        throw DbError(errorText(id.lastError()));
-    return id.value(0);
+    Statement id(db, follow);
+    id.exec();
+    if (!id.query().next())
+        throw DbError(sqlErrorText(id.query().lastError()));
+    return id.query().value(0);
 }
 
 } // namespace
 
 QVariant Query::execInsertReturningId()
 {
-    QList<QVariant> values;
-    for (const QString& n : markerNames_)
-        values << params_.value(n.toLower());
-    return runInsert(db_, db_.dialect().rewrite(execSql_), values);
+    return runInsert(db_, db_.dialect().rewrite(execSql_), markerValues());
 }
 
 QVariant Query::execInsertReturningId(const QString& sql)
@@ -498,16 +481,9 @@ void Query::post()
             QStringList sets;
             for (const QString& c : cols)
                 sets << c + QStringLiteral("=?");
-            QSqlQuery q(db_.sql());
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table_, sets.join(u','), key_);
-            if (!q.prepare(sql))
-                throw DbError(errorText(q.lastError()));
-            for (const QVariant& v : values)
-                q.addBindValue(db::toBindValue(v));
-            q.addBindValue(db::toBindValue(original_[keyIdx]));
-            if (!q.exec())
-                throw DbError(errorText(q.lastError()));
-            if (q.numRowsAffected() == 0)
+            Statement st(db_, QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table_, sets.join(u','), key_));
+            st.exec(values + QList<QVariant>{original_[keyIdx]});
+            if (st.query().numRowsAffected() == 0)
                 throw DbError(QStringLiteral("Kayıt güncellenemedi: kayıt artık yok ya da değişmiş"));
         }
     } else {
@@ -516,13 +492,7 @@ void Query::post()
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(table_, cols.join(u','), QStringList(cols.size(), QStringLiteral("?")).join(u','));
         if (changed_[keyIdx]) {
-            QSqlQuery q(db_.sql());
-            if (!q.prepare(sql))
-                throw DbError(errorText(q.lastError()));
-            for (const QVariant& v : values)
-                q.addBindValue(db::toBindValue(v));
-            if (!q.exec())
-                throw DbError(errorText(q.lastError()));
+            Statement(db_, sql).exec(values);
         } else {
             rows_[cur_][keyIdx] = runInsert(db_, sql, values);
         }
@@ -576,13 +546,9 @@ void Query::deleteRecord()
         throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(key_));
     if (state_ == State::Edit)
         rows_[cur_] = original_;
-    QSqlQuery q(db_.sql());
-    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table_, key_)))
-        throw DbError(errorText(q.lastError()));
-    q.addBindValue(db::toBindValue(rows_[cur_][keyIdx]));
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
-    if (q.numRowsAffected() == 0)
+    Statement st(db_, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table_, key_));
+    st.exec({rows_[cur_][keyIdx]});
+    if (st.query().numRowsAffected() == 0)
         throw DbError(QStringLiteral("Kayıt silinemedi: kayıt artık yok"));
     const int at = cur_;
     emit rowAboutToBeRemoved(at);

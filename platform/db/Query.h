@@ -126,7 +126,7 @@ private:
     void addNewRow(int at);
     void setPosition(int row);
     void calculate(int row);
-    void bindAll(QSqlQuery& q, const QStringList& names) const;
+    QList<QVariant> markerValues() const; // the parameter values, one per "?"
     int paramSlot(const QString& name) const;
 
     Database& db_;

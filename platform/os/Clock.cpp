@@ -1,24 +1,19 @@
 #include "platform/os/Clock.h"
+#include "platform/os/Seam.h"
 
 #include <QElapsedTimer>
 
 namespace platform {
 
-namespace {
-Clock* installed = nullptr;
-}
-
 Clock& Clock::instance()
 {
     static SystemClock system;
-    return installed ? *installed : system;
+    return Seam<Clock>::get(system);
 }
 
 Clock* Clock::setInstance(Clock* clock)
 {
-    Clock* before = installed;
-    installed = clock;
-    return before;
+    return Seam<Clock>::install(clock);
 }
 
 QDateTime SystemClock::now() const

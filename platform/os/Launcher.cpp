@@ -1,4 +1,5 @@
 #include "platform/os/Launcher.h"
+#include "platform/os/Seam.h"
 
 #include "platform/os/PathResolver.h"
 
@@ -10,8 +11,6 @@
 namespace platform {
 
 namespace {
-
-Launcher* installed = nullptr;
 
 bool runnable(const QString& path)
 {
@@ -36,14 +35,12 @@ QString inFolder(const QString& dir, const QStringList& names)
 Launcher& Launcher::instance()
 {
     static SystemLauncher system;
-    return installed ? *installed : system;
+    return Seam<Launcher>::get(system);
 }
 
 Launcher* Launcher::setInstance(Launcher* launcher)
 {
-    Launcher* before = installed;
-    installed = launcher;
-    return before;
+    return Seam<Launcher>::install(launcher);
 }
 
 SystemLauncher::SystemLauncher(QString programDir)

@@ -1,4 +1,5 @@
 #include "platform/os/Pointer.h"
+#include "platform/os/Seam.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -6,8 +7,6 @@
 namespace platform {
 
 namespace {
-Pointer* installed = nullptr;
-
 Qt::CursorShape qtShape(Pointer::Shape s)
 {
     switch (s) {
@@ -23,14 +22,12 @@ Qt::CursorShape qtShape(Pointer::Shape s)
 Pointer& Pointer::instance()
 {
     static ScreenPointer screen;
-    return installed ? *installed : screen;
+    return Seam<Pointer>::get(screen);
 }
 
 Pointer* Pointer::setInstance(Pointer* pointer)
 {
-    Pointer* before = installed;
-    installed = pointer;
-    return before;
+    return Seam<Pointer>::install(pointer);
 }
 
 void ScreenPointer::set(Shape shape)

@@ -1,4 +1,5 @@
 #include "platform/ui/Dialogs.h"
+#include "platform/os/Seam.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -11,7 +12,6 @@ namespace platform {
 
 namespace {
 
-Dialogs* g_override = nullptr;
 QString* g_title = nullptr;
 
 QMessageBox::Icon qtIcon(DlgIcon icon)
@@ -76,14 +76,12 @@ bool Dialogs::confirm(const QString& text, DlgIcon icon)
 Dialogs& Dialogs::instance()
 {
     static QtDialogs real;
-    return g_override ? *g_override : real;
+    return Seam<Dialogs>::get(real);
 }
 
 Dialogs* Dialogs::setInstance(Dialogs* d)
 {
-    Dialogs* previous = g_override;
-    g_override = d;
-    return previous;
+    return Seam<Dialogs>::install(d);
 }
 
 QString Dialogs::appTitle()

@@ -72,6 +72,34 @@ TEST(SqlDialect, ConstructsRunOnSqlite)
     }
 }
 
+// The embedded engine reads ISNULL as its own operator keyword; only the T-SQL function call
+// may be turned into the registered function, nothing that merely looks like one.
+TEST(SqlDialect, IsNullRewriteTouchesOnlyFunctionCalls)
+{
+    const SqlDialect d(DbEngine::Sqlite);
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"call", "SELECT ISNULL(a,0)", "SELECT \"ISNULL\"(a,0)"},
+        {"nested, any case", "SELECT isNull(IsNull(a,b),0)", "SELECT \"ISNULL\"(\"ISNULL\"(a,b),0)"},
+        {"line break before the bracket", "SELECT ISNULL\n(a,0)", "SELECT \"ISNULL\"\n(a,0)"},
+        {"operator", "WHERE a ISNULL AND b=1", "WHERE a ISNULL AND b=1"},
+        {"longer names", "SELECT MYISNULL(a), ISNULL_2(a), ISNULLX (a)", "SELECT MYISNULL(a), ISNULL_2(a), ISNULLX (a)"},
+        {"qualified name", "SELECT dbo.ISNULL(a,0)", "SELECT dbo.ISNULL(a,0)"},
+        {"text", "SELECT 'ISNULL(a,0)', 'it''s ISNULL(' AS S", "SELECT 'ISNULL(a,0)', 'it''s ISNULL(' AS S"},
+        {"quoted names", "SELECT [ISNULL(x)], \"ISNULL\"(a,0)", "SELECT [ISNULL(x)], \"ISNULL\"(a,0)"},
+        {"line comment", "SELECT 1 -- ISNULL(a,0)\n, ISNULL(b,0)", "SELECT 1 -- ISNULL(a,0)\n, \"ISNULL\"(b,0)"},
+        {"block comment", "SELECT /* ISNULL(a,0) */ ISNULL(b,0)", "SELECT /* ISNULL(a,0) */ \"ISNULL\"(b,0)"},
+        {"after a text", "SELECT 'x'+ISNULL(b,'')", "SELECT 'x'+\"ISNULL\"(b,'')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(d.rewrite(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST(SqlDialect, LikePatternsAreEscapedAndBound)
 {
     test::TestDb t(kDdl, test::TestDb::Schema::None);

@@ -317,7 +317,9 @@ TEST_F(Login, PasswordBoxKeypadAndSil)
         // Closing from the window manager does not get past the lock.
         f.close();
         EXPECT_TRUE(f.isModalOpen());
-        f.abortModal();
+        // The program's own modal result does.
+        f.setModalResult(platform::ModalResult::Ok);
+        EXPECT_FALSE(f.isModalOpen());
     });
     Login1->showModal();
     EXPECT_EQ(userPane(), "");
@@ -405,3 +407,21 @@ TEST_F(Login, ExitButtonEndsTheProgramAtOnce)
 }
 
 } // namespace
+
+// The exit button of the login that the start-up shows ends the program there: no question,
+// and the start-up's own wait for the login ends with it.
+TEST(LoginAtStartUp, ExitButtonEndsTheProgram)
+{
+    testsupport::ScriptedDialogs dialogs;
+    test::FakeLauncher launcher;
+    test::TestTerminal terminal;
+    auto login = onModal<TLogin1>([](TLogin1& f) {
+        QTest::mouseClick(child<QToolButton>(&f, "RzBmpButton1"), Qt::LeftButton);
+    });
+    QTimer::singleShot(0, [&] { terminal.startUp(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(login.runs(), 1);
+    EXPECT_FALSE(Login1->isModalOpen());
+    EXPECT_EQ(userPane(), "");
+}

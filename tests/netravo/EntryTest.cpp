@@ -1,5 +1,5 @@
 // The address and identifier boxes: their checks, stored bytes, flags, messages and focus.
-#include "RecordingDialogs.h"
+#include "Messages.h"
 #include "netravo/EntryCheck.h"
 #include "netravo/Form1Ui.h"
 
@@ -46,7 +46,9 @@ class Entry : public ::testing::TestWithParam<EntryCase> {};
 TEST_P(Entry, CheckSetsFlagBytesAndMessage)
 {
     const EntryCase& c = GetParam();
-    RecordingDialogs dialogs;
+    testsupport::ScriptedDialogs dialogs;
+    if (c.message)
+        expectMessage(dialogs, QString::fromUtf8(c.message));
     Form1 form;
     const QString box = QString::fromLatin1(c.box);
     form.findChild<QLineEdit*>(box)->setText(QString::fromUtf8(c.text));
@@ -67,11 +69,7 @@ TEST_P(Entry, CheckSetsFlagBytesAndMessage)
     }
     EXPECT_EQ(valid, c.valid);
     EXPECT_EQ(stored.toHex().toStdString(), c.stored);
-    EXPECT_EQ(dialogs.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
-    for (const Prompt& p : dialogs.prompts) {
-        EXPECT_EQ(p.caption, "Lanvia");
-        EXPECT_EQ(p.buttons, platform::DlgButtons::Ok);
-    }
+    dialogs.verify();
 }
 
 const char* kBadCur = "The current IP address isn't correct.";
@@ -114,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EntryFlags, EmptyBoxKeepsTheFlagOfTheLastCheck)
 {
-    RecordingDialogs dialogs;
+    testsupport::ScriptedDialogs dialogs;
+    expectMessage(dialogs, QStringLiteral("The set new IP address isn't correct."));
+    expectMessage(dialogs, QStringLiteral("Please input printer set new IP address!"));
     Form1 form;
     form.ui->txtSetIP->setText(QStringLiteral("1.2.3"));
     form.checkSetIP();
@@ -129,7 +129,7 @@ TEST(EntryFlags, EmptyBoxKeepsTheFlagOfTheLastCheck)
 
 TEST(EntryAddress, LeadingZerosAreDecimalNeverOctal)
 {
-    RecordingDialogs dialogs;
+    testsupport::ScriptedDialogs dialogs;
     Form1 form;
     form.ui->txtCurIP->setText(QStringLiteral("010.0.0.011"));
     form.checkCurIP();
@@ -147,7 +147,7 @@ protected:
     }
     static bool allSelected(QLineEdit* box) { return box->selectedText() == box->text(); }
 
-    RecordingDialogs dialogs;
+    testsupport::ScriptedDialogs dialogs;
     Form1 form;
 };
 
@@ -178,15 +178,16 @@ TEST_F(EntryFocus, EnteringABoxSelectsAllItsText)
     QTest::keyClick(form.ui->cmdConnect, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), form.ui->txtCurIP);
     QTRY_VERIFY(allSelected(form.ui->txtCurIP));
-    EXPECT_TRUE(dialogs.prompts.isEmpty());
+    EXPECT_TRUE(dialogs.seen().isEmpty());
 }
 
 TEST_F(EntryFocus, LeavingABoxChecksIt)
 {
+    expectMessage(dialogs, QStringLiteral("The set new IP address isn't correct."));
     form.ui->txtSetIP->setFocus();
     form.ui->txtSetIP->setText(QStringLiteral("10.20.30.999"));
     form.ui->txtID->setFocus();
-    EXPECT_EQ(dialogs.texts(), QStringList{"The set new IP address isn't correct."});
+    dialogs.verify();
     EXPECT_FALSE(form.NewIpValid);
     // A failed check leaves the focus where the user moved it.
     QTest::qWait(20);
@@ -196,25 +197,27 @@ TEST_F(EntryFocus, LeavingABoxChecksIt)
 TEST_F(EntryFocus, LeavingAnEmptyBoxSendsTheFocusBackWithoutCheckingTheNextBox)
 {
     // Both empty: the way back must not set off the second box's check, nor a ping-pong.
+    expectMessage(dialogs, QStringLiteral("Please input printer set new IP address!"));
     form.ui->txtID->clear();
     form.ui->txtSetIP->setFocus();
     form.ui->txtSetIP->clear();
     form.ui->txtID->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), form.ui->txtSetIP);
     QTest::qWait(50);
-    EXPECT_EQ(dialogs.texts(), QStringList{"Please input printer set new IP address!"});
+    dialogs.verify();
     EXPECT_TRUE(form.NewIpValid);
     EXPECT_TRUE(form.IdValid);
 }
 
 TEST_F(EntryFocus, ClickingAButtonChecksTheBoxBeforeTheCommandRuns)
 {
+    expectMessage(dialogs, QStringLiteral("The set new IP address isn't correct."));
+    expectMessage(dialogs, QStringLiteral("Please input correct set new IP address"));
     form.ui->txtSetIP->setFocus();
     form.ui->txtSetIP->setText(QStringLiteral("1.2.3"));
     // Mouse press moves the focus; the click then finds the flag already false.
     QTest::mouseClick(form.ui->cmdSetIP, Qt::LeftButton);
-    EXPECT_EQ(dialogs.texts(), (QStringList{"The set new IP address isn't correct.",
-                                            "Please input correct set new IP address"}));
+    dialogs.verify();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The window's commands against a fake printer on 127.0.0.1.
 #include "support/FakeNetPrinter.h"
-#include "RecordingDialogs.h"
+#include "Messages.h"
 #include "netravo/Form1.h"
 #include "netravo/PrinterLink.h"
 #include "netravo/TestPage.h"
@@ -17,7 +17,6 @@
 
 using netravo::PrinterLink;
 using platform::DlgAnswer;
-using platform::DlgButtons;
 
 namespace {
 
@@ -71,7 +70,7 @@ protected:
         f.write(bytes);
     }
 
-    RecordingDialogs dialogs;
+    testsupport::ScriptedDialogs dialogs;
     FakeNetPrinter printer;
     QTemporaryDir logoDir;
     std::unique_ptr<Form1> form;
@@ -99,7 +98,7 @@ TEST_F(NetravoLink, EachButtonSendsItsBytesOnItsOwnConnection)
         EXPECT_EQ(sent(c.button).toHex(), QByteArray(c.bytes));
     }
     EXPECT_EQ(printer.connectionCount(), int(std::size(cases)));
-    EXPECT_TRUE(dialogs.prompts.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.seen().isEmpty()) << dialogs.seen().join(u'|').toStdString();
 }
 
 TEST_F(NetravoLink, PrintSendsTheTestPageUnchanged)
@@ -152,15 +151,14 @@ TEST_F(NetravoLink, CodePageNumberIsTheLeadingNumberRounded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        dialogs.prompts.clear();
         form->ui->txtcodepage->setText(QString::fromLatin1(c.text));
         if (c.bytes) {
             EXPECT_EQ(sent("Command8").toHex(), QByteArray(c.bytes));
-            EXPECT_TRUE(dialogs.prompts.isEmpty());
         } else {
             const int before = printer.connectionCount();
+            expectMessage(dialogs, QStringLiteral("Transmit data failed!"));
             click("Command8");
-            EXPECT_EQ(dialogs.texts(), QStringList{"Transmit data failed!"});
+            dialogs.verify();
             QTest::qWait(50);
             EXPECT_EQ(printer.connectionCount(), before);
         }
@@ -169,10 +167,9 @@ TEST_F(NetravoLink, CodePageNumberIsTheLeadingNumberRounded)
 
 TEST_F(NetravoLink, ConnectTestReportsAndKeepsTheLinkOpenUntilTheNextCommand)
 {
+    expectMessage(dialogs, QStringLiteral("Connect printer succeed!"));
     click("cmdConnect");
-    ASSERT_EQ(dialogs.texts(), QStringList{"Connect printer succeed!"});
-    EXPECT_EQ(dialogs.prompts[0].caption, "Lanvia");
-    EXPECT_EQ(dialogs.prompts[0].buttons, DlgButtons::Ok);
+    dialogs.verify();
     EXPECT_EQ(form->Netravo1->state(), PrinterLink::Connected);
     ASSERT_TRUE(printer.waitForConnections(1));
 
@@ -184,22 +181,22 @@ TEST_F(NetravoLink, ConnectTestReportsAndKeepsTheLinkOpenUntilTheNextCommand)
 
 TEST_F(NetravoLink, CommandAfterThePrinterDroppedTheLink)
 {
+    expectMessage(dialogs, QStringLiteral("Connect printer succeed!"));
     click("cmdConnect");
     ASSERT_TRUE(printer.waitForConnections(1));
     printer.dropAll();
     QTRY_COMPARE(form->Netravo1->state(), PrinterLink::Closing);
-    dialogs.prompts.clear();
 
+    expectMessage(dialogs, QStringLiteral("Connect printer error"));
+    expectMessage(dialogs, QStringLiteral("Transmit data failed!"));
     click("cmdCash");
-    EXPECT_EQ(dialogs.texts(), (QStringList{"Connect printer error", "Transmit data failed!"}));
+    dialogs.verify();
     EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed);
     EXPECT_FALSE(form->Connected);
     EXPECT_EQ(printer.connectionCount(), 1);
 
-    // The command after that connects afresh.
-    dialogs.prompts.clear();
+    // The command after that connects afresh, and quietly.
     EXPECT_EQ(sent("cmdCash").toHex(), "1b70005050");
-    EXPECT_TRUE(dialogs.prompts.isEmpty());
 }
 
 TEST_F(NetravoLink, NothingListeningFailsAfterTheFullWait)
@@ -207,13 +204,13 @@ TEST_F(NetravoLink, NothingListeningFailsAfterTheFullWait)
     printer.stopListening();
     for (const char* button : {"cmdConnect", "cmdCut"}) {
         SCOPED_TRACE(button);
-        dialogs.prompts.clear();
+        expectMessage(dialogs, QStringLiteral("Connect printer failed!"));
         QElapsedTimer clock;
         clock.start();
         click(button);
         EXPECT_GE(clock.elapsed(), 2900);
         EXPECT_LT(clock.elapsed(), 6000);
-        EXPECT_EQ(dialogs.texts(), QStringList{"Connect printer failed!"});
+        dialogs.verify();
         EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed);
         EXPECT_FALSE(form->Connected);
     }
@@ -223,6 +220,8 @@ TEST_F(NetravoLink, NothingListeningFailsAfterTheFullWait)
 TEST_F(NetravoLink, OtherCommandsAreRefusedDuringAConnectWait)
 {
     printer.stopListening();
+    // One command, one failure; the refused clicks raise nothing.
+    expectMessage(dialogs, QStringLiteral("Connect printer failed!"));
     bool sawDisabled = false;
     QTimer::singleShot(200, form.get(), [&] {
         sawDisabled = form->isBusy() && !form->ui->cmdCut->isEnabled() &&
@@ -232,8 +231,7 @@ TEST_F(NetravoLink, OtherCommandsAreRefusedDuringAConnectWait)
     });
     click("cmdCash");
     EXPECT_TRUE(sawDisabled);
-    // One command, one failure; the refused clicks raised nothing.
-    EXPECT_EQ(dialogs.texts(), QStringList{"Connect printer failed!"});
+    dialogs.verify();
     EXPECT_TRUE(form->ui->cmdCut->isEnabled());
 }
 
@@ -251,14 +249,13 @@ TEST_F(NetravoLink, EndDuringAWaitClosesTheWindowOnceTheWaitEnds)
         if (!c.listening)
             printer.stopListening();
         form->show();
-        dialogs.prompts.clear();
         QSignalSpy unloaded(form.get(), &Form1::unloaded);
         QTimer::singleShot(200, form.get(), [&] { form->ui->cmdEnd->click(); });
         QElapsedTimer clock;
         clock.start();
         click(c.button);
         EXPECT_LT(clock.elapsed(), 2000);
-        EXPECT_TRUE(dialogs.prompts.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs.seen().isEmpty()) << dialogs.seen().join(u'|').toStdString();
         EXPECT_EQ(form->Netravo1->state(), PrinterLink::Closed);
         EXPECT_TRUE(unloaded.wait(1000) || unloaded.count() == 1);
         EXPECT_FALSE(form->isVisible());
@@ -272,14 +269,14 @@ TEST_F(NetravoLink, EndDuringAWaitClosesTheWindowOnceTheWaitEnds)
 
 TEST_F(NetravoLink, InvalidCurrentAddressRefusesEveryCommand)
 {
+    expectMessage(dialogs, QStringLiteral("The current IP address isn't correct."));
     form->ui->txtCurIP->setText(QStringLiteral("127.0.0"));
     form->checkCurIP();
-    dialogs.prompts.clear();
     for (const char* button : {"cmdConnect", "cmdCash", "Command6"}) {
         SCOPED_TRACE(button);
-        dialogs.prompts.clear();
+        expectMessage(dialogs, QStringLiteral("Please input correct printer current IP address"));
         click(button);
-        EXPECT_EQ(dialogs.texts(), QStringList{"Please input correct printer current IP address"});
+        dialogs.verify();
     }
     QTest::qWait(50);
     EXPECT_EQ(printer.connectionCount(), 0);
@@ -287,13 +284,11 @@ TEST_F(NetravoLink, InvalidCurrentAddressRefusesEveryCommand)
 
 TEST_F(NetravoLink, SetNewAddressSendsBothPartsThenMovesTheCurrentAddress)
 {
-    dialogs.answers << DlgAnswer::Yes;
+    expectQuestion(dialogs,
+        QStringLiteral("The printer IP address will be modified as 192.168.123.200\r\nAre you sure?"),
+        DlgAnswer::Yes);
     EXPECT_EQ(sent("cmdSetIP").toHex(), "1f1b1f91004950c0a87bc8");
-    ASSERT_EQ(dialogs.prompts.size(), 1);
-    EXPECT_EQ(dialogs.prompts[0].text,
-              "The printer IP address will be modified as 192.168.123.200\r\nAre you sure?");
-    EXPECT_EQ(dialogs.prompts[0].caption, "Lanvia");
-    EXPECT_EQ(dialogs.prompts[0].buttons, DlgButtons::YesNo);
+    dialogs.verify();
     EXPECT_EQ(form->ui->txtCurIP->text(), "192.168.123.200");
     // Only looked at: nothing may be sent there.
     EXPECT_EQ(form->printerAddress(), QHostAddress(QStringLiteral("192.168.123.200")));
@@ -303,7 +298,9 @@ TEST_F(NetravoLink, CommandsFollowTheAddressJustGiven)
 {
     form->ui->txtSetIP->setText(QStringLiteral("127.000.000.001"));
     form->checkSetIP();
-    dialogs.answers << DlgAnswer::Yes;
+    expectQuestion(dialogs,
+        QStringLiteral("The printer IP address will be modified as 127.000.000.001\r\nAre you sure?"),
+        DlgAnswer::Yes);
     EXPECT_EQ(sent("cmdSetIP").toHex(), "1f1b1f910049507f000001");
     EXPECT_EQ(form->ui->txtCurIP->text(), "127.000.000.001");
     EXPECT_EQ(sent("cmdCut").toHex(), "1d564200");
@@ -311,25 +308,31 @@ TEST_F(NetravoLink, CommandsFollowTheAddressJustGiven)
 
 TEST_F(NetravoLink, SetNewIdentifierSendsBothParts)
 {
-    dialogs.answers << DlgAnswer::Yes;
+    expectQuestion(dialogs,
+        QStringLiteral("The printer Ethernet ID will be modified as 0-128-128-128-128-128\r\nAre you sure?"),
+        DlgAnswer::Yes);
     EXPECT_EQ(sent("cmdID").toHex(), "1f1b1f91004944008080808080");
-    EXPECT_EQ(dialogs.texts(), QStringList{"The printer Ethernet ID will be modified as "
-                                           "0-128-128-128-128-128\r\nAre you sure?"});
+    dialogs.verify();
 }
 
 TEST_F(NetravoLink, QuestionsAnsweredNoAndInvalidEntriesSendNothing)
 {
     struct Case {
         const char* button;
-        const char* box;  // a box to spoil first, or null
-        bool answerNo;    // a question is expected and answered No
-        const char* message;
+        const char* box;      // a box to spoil first, or null; its check's message comes first
+        const char* spoiled;
+        const char* question; // answered No
+        const char* message;  // the command's refusal
     };
     const Case cases[] = {
-        {"cmdSetIP", nullptr, true, nullptr},
-        {"cmdID", nullptr, true, nullptr},
-        {"cmdSetIP", "txtSetIP", false, "Please input correct set new IP address"},
-        {"cmdID", "txtID", false, "The set new Ethernet ID isn't correct."},
+        {"cmdSetIP", nullptr, nullptr,
+         "The printer IP address will be modified as 192.168.123.200\r\nAre you sure?", nullptr},
+        {"cmdID", nullptr, nullptr,
+         "The printer Ethernet ID will be modified as 0-128-128-128-128-128\r\nAre you sure?", nullptr},
+        {"cmdSetIP", "txtSetIP", "The set new IP address isn't correct.", nullptr,
+         "Please input correct set new IP address"},
+        {"cmdID", "txtID", "The set new Ethernet ID isn't correct.", nullptr,
+         "The set new Ethernet ID isn't correct."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -338,18 +341,17 @@ TEST_F(NetravoLink, QuestionsAnsweredNoAndInvalidEntriesSendNothing)
         fresh.ui->txtCurIP->setText(QStringLiteral("127.0.0.1"));
         fresh.checkCurIP();
         if (c.box) {
+            expectMessage(dialogs, QString::fromUtf8(c.spoiled));
             auto* box = fresh.findChild<QLineEdit*>(QString::fromLatin1(c.box));
             box->setText(QStringLiteral("1-2"));
             c.box == QByteArray("txtID") ? fresh.checkID() : fresh.checkSetIP();
         }
-        dialogs.prompts.clear();
-        if (c.answerNo)
-            dialogs.answers << DlgAnswer::No;
-        fresh.findChild<QAbstractButton*>(QString::fromLatin1(c.button))->click();
+        if (c.question)
+            expectQuestion(dialogs, QString::fromUtf8(c.question), DlgAnswer::No);
         if (c.message)
-            EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
-        else
-            EXPECT_EQ(dialogs.prompts.size(), 1);
+            expectMessage(dialogs, QString::fromUtf8(c.message));
+        fresh.findChild<QAbstractButton*>(QString::fromLatin1(c.button))->click();
+        dialogs.verify();
         EXPECT_EQ(fresh.Netravo1->state(), PrinterLink::Closed);
     }
     QTest::qWait(50);
@@ -363,18 +365,20 @@ TEST_F(NetravoLink, LogoFileIsSentUnchanged)
         logo += char((i * 7) & 0xff);
     logo.prepend(QByteArray("\x00\xff\x1a\r\n", 5));
     writeLogo(QStringLiteral("P80NV.bin"), logo);
+    expectMessage(dialogs, QStringLiteral("恭喜您！NV下载完成。"));
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(sent("Command6"), logo);
     EXPECT_GE(clock.elapsed(), 3000);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("恭喜您！NV下载完成。")});
+    dialogs.verify();
 }
 
 TEST_F(NetravoLink, LogoFileNameIsFoundWhateverItsCase)
 {
     writeLogo(QStringLiteral("p80nv.BIN"), "\x1d\x2a");
+    expectMessage(dialogs, QStringLiteral("恭喜您！NV下载完成。"));
     EXPECT_EQ(sent("Command6").toHex(), "1d2a");
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("恭喜您！NV下载完成。")});
+    dialogs.verify();
 }
 
 TEST_F(NetravoLink, MissingOrEmptyLogoFileFailsAfterConnecting)
@@ -386,11 +390,11 @@ TEST_F(NetravoLink, MissingOrEmptyLogoFileFailsAfterConnecting)
     const Case cases[] = {{"missing", nullptr}, {"empty", "P80NV.bin"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dialogs.prompts.clear();
         if (c.fileName)
             writeLogo(QString::fromLatin1(c.fileName), {});
+        expectMessage(dialogs, QStringLiteral("Transmit data failed!"));
         EXPECT_TRUE(sent("Command6").isEmpty());
-        EXPECT_EQ(dialogs.texts(), QStringList{"Transmit data failed!"});
+        dialogs.verify();
         EXPECT_FALSE(form->Connected);
     }
 }
@@ -400,7 +404,7 @@ TEST_F(NetravoLink, ButtonWithoutHandlerDoesNothing)
     click("Command9");
     QTest::qWait(50);
     EXPECT_EQ(printer.connectionCount(), 0);
-    EXPECT_TRUE(dialogs.prompts.isEmpty());
+    EXPECT_TRUE(dialogs.seen().isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The window as the user sees it at start.
-#include "RecordingDialogs.h"
+#include "Messages.h"
 #include "netravo/Form1Ui.h"
 #include "netravo/TestPage.h"
 
@@ -25,7 +25,7 @@ QString textOf(QWidget* w)
 
 TEST(Window, ControlsTextsAndVisibility)
 {
-    RecordingDialogs dialogs;
+    testsupport::ScriptedDialogs dialogs;
     Form1 form;
     form.show();
     struct Case {
@@ -79,7 +79,8 @@ TEST(Window, ControlsTextsAndVisibility)
     EXPECT_EQ(form.ui->comLanguage->count(), 4);
     EXPECT_EQ(form.ui->comLanguage->itemText(3), "日文");
     EXPECT_EQ(form.printBoxBytes(), netravo::testPage().toLatin1());
-    EXPECT_TRUE(dialogs.prompts.isEmpty());
+    EXPECT_EQ(form.focusWidget(), form.ui->cmdConnect);
+    EXPECT_TRUE(dialogs.seen().isEmpty());
 }
 
 TEST(Window, TestPageLayout)
@@ -115,7 +116,7 @@ TEST(Window, TestPageLayout)
 
 TEST(Window, HiddenControlsTextsHaveAFontThatDrawsThem)
 {
-    RecordingDialogs dialogs;
+    testsupport::ScriptedDialogs dialogs;
     Form1 form;
     const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     ASSERT_FALSE(families.isEmpty()) << "no Chinese font installed";
