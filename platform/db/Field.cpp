@@ -76,63 +76,35 @@ qint64 Field::toInteger(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return 0;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    if (parse::isWholeNumber(v))
         return v.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (parse::isFloatingNumber(v))
         return qRound64(v.toDouble());
-    case QMetaType::Bool:
+    if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
-    default:
-        return parse::toInt(toText(v));
-    }
+    return parse::toInt(toText(v));
 }
 
 double Field::toFloat(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return 0.0;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    if (parse::isWholeNumber(v) || parse::isFloatingNumber(v))
         return v.toDouble();
-    case QMetaType::Bool:
+    if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1.0 : 0.0;
-    default:
-        return parse::toFloat(toText(v));
-    }
+    return parse::toFloat(toText(v));
 }
 
 bool Field::toBool(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return false;
+    if (parse::isWholeNumber(v) || parse::isFloatingNumber(v))
+        return v.toDouble() != 0.0;
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble() != 0.0;
     default: {
         const QString t = toText(v).trimmed();
         if (t.isEmpty())

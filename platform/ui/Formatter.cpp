@@ -1,4 +1,5 @@
 #include "platform/ui/Formatter.h"
+#include "platform/ui/Parse.h"
 
 #include <cmath>
 #include <cstdio>
@@ -300,6 +301,10 @@ QString Formatter::format(const QVariant& value, const QString& fmt)
 {
     if (!value.isValid() || value.isNull())
         return QString();
+    if (parse::isFloatingNumber(value))
+        return number(value.toDouble(), fmt);
+    if (parse::isWholeNumber(value))
+        return fmt.isEmpty() ? value.toString() : number(value.toDouble(), fmt);
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
         return fmt.isEmpty() || fmt == u"c" ? dateTime(value.toDateTime())
@@ -308,20 +313,6 @@ QString Formatter::format(const QVariant& value, const QString& fmt)
         return fmt.isEmpty() || fmt == u"c" ? date(value.toDate()) : value.toDate().toString(fmt);
     case QMetaType::QTime:
         return fmt.isEmpty() || fmt == u"c" ? time(value.toTime()) : value.toTime().toString(fmt);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return number(value.toDouble(), fmt);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        if (fmt.isEmpty())
-            return value.toString();
-        return number(value.toDouble(), fmt);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
