@@ -3,7 +3,6 @@
 #include "platform/ui/AppError.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSaveFile>
 #include <QSet>
 
