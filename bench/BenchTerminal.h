@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <typeindex>
 
@@ -81,7 +82,8 @@ inline void bareQuery(const QString& sql, const QVariantList& values = {})
         benchmark::DoNotOptimize(q.value(0));
 }
 
-inline int runMain(int argc, char** argv)
+// beforeShutdown frees what the benchmarks built while the application still exists.
+inline int runMain(int argc, char** argv, const std::function<void()>& beforeShutdown = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -90,6 +92,8 @@ inline int runMain(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    if (beforeShutdown)
+        beforeShutdown();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The code look-up of the order window (Enter in the code box) on a catalogue of 10,000
 // products with 100,000 document lines, next to the bare statement it needs.
+#include "BenchTerminal.h"
 #include "support/TestTerminal.h"
 
 #include "kelvora/Forms.h"
@@ -183,14 +184,5 @@ BENCHMARK(BM_CodeEntry)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kelvora::initialiseApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    terminal.reset();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runMain(argc, argv, [] { terminal.reset(); });
 }
