@@ -1,5 +1,6 @@
 #include "kelvora/data/Documents.h"
 
+#include "kelvora/data/Money.h"
 #include "kelvora/data/Records.h"
 
 #include "platform/db/Database.h"
@@ -68,13 +69,6 @@ private:
 const QString LineInsertSql = QStringLiteral(
     "Insert INTO StokKal (FisNo,IslemTuru,CariKod,CariUnvan,Sid,Skodu,Barkod,Aciklama,Birim,Miktar,Bkdv,Bisk,Bisk2,Bisk3,Bisk4,BiskTop1,BiskTop2,BiskTop3,BiskTop4,BkdvTop,BFiyat,BToplam,DovizFiyat,DovizTipi,DovizToplam,Grup,Grup1,Grup2,Grup3,Grup4,Depo,Tipi,Tarih,Islem,Plasiyer,Carp2,Carp3,BelgeNo,Giren,Cikan,OzelAcik1,OzelAcik2,OzelAcik3,OzelAcik4,OzelAcik5,Yazdir) "
     "Values(:pFisNo,:pIslemTuru,RTRIM(:pCariKod),RTRIM(:pCariUnvan),:pSId,RTRIM(:pSKodu),RTRIM(:pBarkod),RTRIM(:pAciklama),RTRIM(:pBirim),:pMiktar,:pBkdv,:pBisk,:pBisk2,:pBisk3,:pBisk4,:pBiskTop1,:pBiskTop2,:pBiskTop3,:pBiskTop4,:pBkdvTop,:pBFiyat,:pBToplam,:pDovizFiyat,RTRIM(:pDovizTipi),:pDovizToplam,RTRIM(:pGrup),RTRIM(:pGrup1),RTRIM(:pGrup2),RTRIM(:pGrup3),RTRIM(:pGrup4),RTRIM(:pDepo),RTRIM(:pTipi),:pTarih,RTRIM(:pIslem),RTRIM(:pPlasiyer),:pCarp2,:pCarp3,RTRIM(:pBelgeNo),'0',:pGirCik,RTRIM(:pOzelAcik1),RTRIM(:pOzelAcik2),RTRIM(:pOzelAcik3),RTRIM(:pOzelAcik4),RTRIM(:pOzelAcik5),:pYazdir)");
-
-// Amounts are kept in double and stored to the cent; a nudge of a millionth of a cent keeps
-// 3 x 1,15 (3.4499999...) at 3,45.
-double cents(double v)
-{
-    return std::round(v * 100.0 + std::copysign(1e-6, v)) / 100.0;
-}
 
 // Empty text, never NULL: a text the grid or a card lacks is stored as "".
 QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
