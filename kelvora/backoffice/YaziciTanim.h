@@ -38,4 +38,13 @@ public:
         }
     };
     CheckComboItems cxGrid1DBTableView1GrupAdi;
+
+    // What the grid shows of the definitions the dataset holds now, as the kitchen spooler
+    // reads it: per row, the design file (column 1) and the ticked groups' names joined by
+    // "','" ("Grup Seç" when none, column 2).
+    int definitionCount() const;
+    QString definitionDesign(int row) const;
+    QString definitionGroups(int row) const;
+    qint64 definitionId(int row) const;
+    QString definitionName(int row) const;
 };

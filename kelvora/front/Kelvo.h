@@ -100,6 +100,11 @@ public:
     void MasaBiletir1Click();
     void TasarmModu1Click();
 
+    // Bill printing with "Adisyon.frf": the table menu's "Adisyon Yazdır" prints the bill of
+    // the table whose menu was used; the bill and split windows print the document they hold.
+    void AdisYazdirClick();
+    void printBill(qint64 docNo);
+
     // The table button pressed last.
     const QString& selectedTableName() const { return selectedTableName_; }
 
