@@ -10,6 +10,7 @@
 #include "kelvora/backoffice/CariBul.h"
 #include "kelvora/backoffice/CariKart.h"
 #include "kelvora/front/Kelvo.h"
+#include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ErrorGuard.h"
 

@@ -2,7 +2,6 @@
 #include "CariFixture.h"
 
 #include "kelvora/front/SiparisUnit2.h"
-#include "platform/db/DatasetModel.h"
 #include "platform/db/Field.h"
 #include "ui_SiparisUnit2.h"
 
