@@ -19,16 +19,15 @@ namespace {
 
 constexpr int MaxSearchText = 255;
 
-const QString SearchSelectList = QStringLiteral(
-    " CariKart.Kod,CariKart.Unvan,CariKart.Vdairesi,CariKart.Vno,CariKart.Plasiyer,CariKart.Grup,"
-    "CariKart.Sehir,CariKart.Telefon,CariKart.Gsm,Sum(ISNULL(CariIslem.Borc,0)) As Borc,"
-    "Sum(ISNULL(CariIslem.Alacak,0)) As Alacak,"
-    "(Sum(ISNULL(CariIslem.Borc,0))-Sum(ISNULL(CariIslem.Alacak,0))) As Bakiye");
-const QString SearchGrouping = QStringLiteral(
-    "Group By CariKart.Kod,CariKart.Unvan,CariKart.Vdairesi,CariKart.Vno,CariKart.Plasiyer,"
-    "CariKart.Grup,CariKart.Sehir,CariKart.Telefon,CariKart.Gsm");
-const QString SearchFrom
-    = QStringLiteral("  From CariKart  Left Join CariIslem On CariKart.Kod=CariIslem.CariKod ");
+// One row per customer with the sums of its movements. Summed per customer rather than by
+// grouping the joined rows: the same rows, at a fraction of the cost on every keystroke (each
+// customer's movements are read through the index on CariIslem.CariKod).
+const QString SearchSelect = QStringLiteral(
+    "Select CariKart.Kod,CariKart.Unvan,CariKart.Vdairesi,CariKart.Vno,CariKart.Plasiyer,CariKart.Grup,"
+    "CariKart.Sehir,CariKart.Telefon,CariKart.Gsm,"
+    "ISNULL((Select Sum(CariIslem.Borc) From CariIslem Where CariIslem.CariKod=CariKart.Kod),0) As Borc,"
+    "ISNULL((Select Sum(CariIslem.Alacak) From CariIslem Where CariIslem.CariKod=CariKart.Kod),0) As Alacak"
+    " From CariKart ");
 
 bool digitsOnly(const QString& s)
 {
@@ -126,12 +125,11 @@ QString prefixPattern(const QString& typed)
 
 QString customerSearchSql(SearchBy by, const QString& pattern)
 {
-    QString where;
-    if (!pattern.isNull())
-        where = QStringLiteral("Where CariKart.%1 Like :pAra%2 ")
-                    .arg(by == SearchBy::Title ? QStringLiteral("Unvan") : QStringLiteral("Kod"),
-                         SqlDialect().likeEscape());
-    return QStringLiteral("Select ") + SearchSelectList + SearchFrom + where + SearchGrouping + u' ';
+    if (pattern.isNull())
+        return SearchSelect;
+    return SearchSelect
+        + QStringLiteral("Where CariKart.%1 Like :pAra%2 ")
+              .arg(by == SearchBy::Title ? QStringLiteral("Unvan") : QStringLiteral("Kod"), SqlDialect().likeEscape());
 }
 
 void openCustomerSearch(Query& q, SearchBy by, const QString& pattern)
@@ -139,6 +137,11 @@ void openCustomerSearch(Query& q, SearchBy by, const QString& pattern)
     q.setSql(customerSearchSql(by, pattern));
     if (!pattern.isNull())
         q.setParam(QStringLiteral("pAra"), pattern);
+    q.addCalcField(QStringLiteral("Bakiye"));
+    q.setCalcFields([](Query& row) {
+        row.fieldByName(QStringLiteral("Bakiye"))
+            .setValue(row.fieldByName(QStringLiteral("Borc")).asFloat() - row.fieldByName(QStringLiteral("Alacak")).asFloat());
+    });
     q.open();
 }
 

@@ -26,9 +26,12 @@ QString prefixPattern(const QString& typed);
 // ---- customer search: one row per customer with the sums of its movements
 
 enum class SearchBy { Title, Code };
-// The statement for a pattern (null: every customer); its parameter is :pAra.
+// The statement for a pattern (null: every customer); its parameter is :pAra. The rows hold the
+// customer's Kod, Unvan, Vdairesi, Vno, Plasiyer, Grup, Sehir, Telefon, Gsm and the sums Borc
+// and Alacak of its movements (0 without any).
 QString customerSearchSql(SearchBy by, const QString& pattern);
-// Sets the statement and parameter and opens the dataset.
+// Sets the statement and parameter and opens the dataset, with Bakiye (Borc - Alacak) computed
+// for each row.
 void openCustomerSearch(platform::Query& q, SearchBy by, const QString& pattern);
 
 // ---- the card's list
