@@ -2,11 +2,15 @@
 // toolbar's states and closing on deactivation.
 #include "CariFixture.h"
 
+#include "kelvora/backoffice/CariGrupTan.h"
 #include "kelvora/backoffice/Resim.h"
 #include "platform/db/Database.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
+#include <QTableView>
+#include <QToolButton>
 
 using namespace cari;
 
@@ -295,6 +299,60 @@ TEST_F(CardTest, ACallersNumberWrittenIntoTheNewRecordIsSavedWithIt)
     retype(kart().DBEdit2, QStringLiteral("ARAYAN"));
     save();
     EXPECT_EQ(db("SELECT Gsm FROM CariKart WHERE Kod='60'").toString(), QStringLiteral("05559998877"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardTest, GroupsAreKeptFromTheGrupBoxWithoutClosingTheCard)
+{
+    t.testDb().exec(QStringLiteral("INSERT INTO CGrupTan (CariGrup) VALUES ('TOPTAN')"));
+    CariKart1->showCustomer(QStringLiteral("1"));
+    ASSERT_TRUE(activate(CariKart1));
+    click(kart().ToolButton11);
+    EXPECT_EQ(kart().DBLookupComboBox3->count(), 1);
+    auto driver = testsupport::onModal<TCariGrupTan1>([](TCariGrupTan1& g) {
+        auto* grid = g.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        click(g.findChild<QToolButton*>(QStringLiteral("DBNavigator1Insert")));
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("PERAKENDE"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the grid takes the typed text after the key
+        click(g.findChild<QToolButton*>(QStringLiteral("DBNavigator1Post")));
+        g.close();
+    });
+    click(kart().SpeedButton2);
+    EXPECT_EQ(driver.runs(), 1);
+    EXPECT_TRUE(CariKart1->isVisible());
+    EXPECT_TRUE(CariKart1->Table1.isEditing());
+    EXPECT_EQ(db("SELECT group_concat(CariGrup) FROM (SELECT CariGrup FROM CGrupTan ORDER BY 1)").toString(),
+              QStringLiteral("PERAKENDE,TOPTAN"));
+    ASSERT_EQ(kart().DBLookupComboBox3->count(), 2);
+    kart().DBLookupComboBox3->setCurrentIndex(0);
+    emit kart().DBLookupComboBox3->activated(0);
+    click(kart().ToolButton6);
+    EXPECT_EQ(db("SELECT Grup FROM CariKart WHERE Kod='1'").toString(), QStringLiteral("PERAKENDE"));
+}
+
+TEST_F(CardTest, SearchAndCardComeBackWhereTheyWereLeft)
+{
+    for (platform::Form* f : {static_cast<platform::Form*>(CariBul1), static_cast<platform::Form*>(CariKart1)}) {
+        f->show();
+        f->move(123, 45);
+        f->close();
+        f->move(0, 0);
+        f->show();
+        EXPECT_EQ(f->pos(), QPoint(123, 45)) << f->objectName().toStdString();
+        f->hide();
+    }
+    const QString ini = t.dir() + QStringLiteral("/") + QCoreApplication::applicationName() + QStringLiteral(".INI");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[CariBul]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[CariKart]")));
 }
 
 } // namespace
