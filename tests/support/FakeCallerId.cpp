@@ -7,7 +7,7 @@ namespace test {
 QString FakeCallerId::Command(const QString& name)
 {
     commands << name;
-    if (!commandError.isEmpty())
+    if (!commandError.isEmpty() && (failingCommand.isEmpty() || failingCommand == name))
         throw platform::AppError(commandError);
     if (name == QLatin1String("devicemodel"))
         return model;

@@ -13,7 +13,7 @@ public:
     using platform::ICIDv5::ICIDv5;
 
     void Start() override { ++starts; }
-    // Raises AppError(commandError) when it is set.
+    // Raises AppError(commandError) when it is set (for failingCommand only, when that is set).
     QString Command(const QString& name) override;
 
     void call(const QString& line, const QString& number, const QString& deviceId = QStringLiteral("SN1"),
@@ -26,6 +26,7 @@ public:
     QString model;
     QString serial;
     QString commandError;
+    QString failingCommand; // the one name that fails; empty: every name
     QStringList commands; // every name asked, in order
 };
 
