@@ -189,7 +189,14 @@ SocketLink::SocketLink(const QString& path, QObject* parent)
     });
 }
 
-void SocketLink::open() { socket_->connectToServer(path_); }
+void SocketLink::open()
+{
+    if (!QFile::exists(path_)) {
+        fail(QStringLiteral("no device at %1").arg(path_));
+        return;
+    }
+    socket_->connectToServer(path_);
+}
 
 bool SocketLink::write(const QByteArray& bytes)
 {

@@ -70,8 +70,9 @@ QSize SlideNotice::sizeHint() const
     const QStringList lines = linesOf(message_);
     for (const QString& l : lines)
         w = qMax(w, fm.horizontalAdvance(l) + 24);
-    const int h = fm.height() * (lines.size() + 1) + 36;
-    return {qBound(220, w, 520), qMax(110, h)};
+    // Title bar, a gap, the lines and a margin.
+    const int h = fm.height() + 8 + 10 + fm.height() * lines.size() + 14;
+    return {qBound(220, w, 520), qMax(80, h)};
 }
 
 QRect SlideNotice::finalGeometry() const
