@@ -24,8 +24,8 @@ public:
     ~SystemDesktop() override;
     void showTrayIcon(const QIcon& icon, const QString& toolTip, QMenu* menu) override;
     void showBalloon(const QString& title, const QString& text, int timeoutMs) override;
-    // The desktop's bell: a tone of a chosen pitch needs a sound device that a terminal may
-    // not have.
+    // A tone on the default sound device, played beside the window so that it never holds
+    // the window up; the desktop's bell where there is no sound device.
     void beep(int hertz, int ms) override;
 
 private:
