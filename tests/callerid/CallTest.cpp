@@ -127,6 +127,8 @@ TEST_F(CallTest, CallsAreLookedUpLoggedAndAnnounced)
         EXPECT_EQ(notice()->messageText(), c.notice);
         EXPECT_TRUE(notice()->isVisible());
         EXPECT_EQ(notice()->title(), QStringLiteral("[Vesko Sipariş]"));
+        // Read out as it shows: the title and the lines.
+        EXPECT_EQ(notice()->accessibleName(), "[Vesko Sipariş]\n" + QString(c.notice).replace(u'\r', u'\n'));
     }
     EXPECT_EQ(callLog().first(), QStringLiteral("Çağrı Kaydı"));
     EXPECT_EQ(mainMemo().first(), QStringLiteral("Çağrı Kaydı"));
