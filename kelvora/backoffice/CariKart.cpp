@@ -83,6 +83,11 @@ TCariKart1::TCariKart1(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint) & ~Qt::WindowMaximizeButtonHint);
+    // Reached by name as well, as the window's components are.
+    for (auto [q, name] : {std::pair{&Table1, "Table1"}, {&ADOQuery1, "ADOQuery1"}, {&ADOQuery2, "ADOQuery2"}}) {
+        q->setParent(this);
+        q->setObjectName(QString::fromLatin1(name));
+    }
 
     Table1.setUpdateTable(QStringLiteral("CariKart"), QStringLiteral("Id"));
     Table1.addCalcField(QStringLiteral("Bakiye"));

@@ -64,7 +64,7 @@ public:
 
     // "Yeni Ekle": the list on every customer and a new, empty record in insert state with the
     // code box editable. The caller-ID path and the customer search call it.
-    void ToolButton5Click();
+    Q_INVOKABLE void ToolButton5Click();
     // The customer search's "Cari Kart": the list on that one code, and the card shown.
     void showCustomer(const QString& kod);
 
