@@ -25,11 +25,6 @@ using kelvora::data::SearchBy;
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { platform::Pointer::instance().set(platform::Pointer::Wait); }
-    ~WaitCursor() { platform::Pointer::instance().set(platform::Pointer::Default); }
-};
-
 void setBoxText(QWidget* window, const char* box, const QString& text)
 {
     auto* e = window ? window->findChild<QLineEdit*>(QString::fromLatin1(box)) : nullptr;
@@ -95,7 +90,7 @@ TCariBul1::~TCariBul1()
 
 void TCariBul1::search(SearchBy by, const QString& pattern)
 {
-    WaitCursor wait;
+    platform::PointerShape wait(platform::Pointer::Wait);
     kelvora::data::openCustomerSearch(qCariBul1, by, pattern);
 }
 

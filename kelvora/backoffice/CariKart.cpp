@@ -35,11 +35,6 @@ using platform::Formatter;
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { platform::Pointer::instance().set(platform::Pointer::Wait); }
-    ~WaitCursor() { platform::Pointer::instance().set(platform::Pointer::Default); }
-};
-
 bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 void paintBase(QWidget* w, const QColor& c)
@@ -238,27 +233,32 @@ void TCariKart1::buildMenus()
     connectGuarded(Kopyala1, &QAction::triggered, this, &TCariKart1::Kopyala1Click);
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    KiiyeGnder1 = add(PopupMenu2, QStringLiteral("Kişiye Gönder"), "KiiyeGnder1");
-    TmneGnder1 = add(PopupMenu2, QStringLiteral("Tümüne Gönder"), "TmneGnder1");
-    ui->ToolButton9->setMenu(PopupMenu2);
-    ui->ToolButton9->setPopupMode(QToolButton::InstantPopup);
-    connectGuarded(KiiyeGnder1, &QAction::triggered, this, &TCariKart1::KiiyeGnder1Click);
-    connectGuarded(TmneGnder1, &QAction::triggered, this, &TCariKart1::TmneGnder1Click);
-
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    Liste1 = add(PopupMenu3, QStringLiteral("Liste"), "Liste1");
-    Etiket1 = add(PopupMenu3, QStringLiteral("Etiket"), "Etiket1");
-    Kargo1 = add(PopupMenu3, QStringLiteral("Kargo"), "Kargo1");
-    Kart1 = add(PopupMenu3, QStringLiteral("Kart"), "Kart1");
-    ui->ToolButton10->setMenu(PopupMenu3);
-    ui->ToolButton10->setPopupMode(QToolButton::InstantPopup);
-    connectGuarded(Liste1, &QAction::triggered, this, &TCariKart1::Liste1Click);
-    connectGuarded(Etiket1, &QAction::triggered, this, &TCariKart1::Etiket1Click);
-    connectGuarded(Kargo1, &QAction::triggered, this, &TCariKart1::Kargo1Click);
-    connectGuarded(Kart1, &QAction::triggered, this, &TCariKart1::Kart1Click);
+    struct Item {
+        const char* text;
+        const char* name;
+        QAction** action;
+        void (TCariKart1::*handler)();
+    };
+    // A toolbar button that opens its menu at once.
+    const auto buttonMenu = [&](QToolButton* button, const char* name, std::initializer_list<Item> items) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(name));
+        for (const Item& i : items) {
+            *i.action = add(menu, QString::fromUtf8(i.text), i.name);
+            connectGuarded(*i.action, &QAction::triggered, this, i.handler);
+        }
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        return menu;
+    };
+    PopupMenu2 = buttonMenu(ui->ToolButton9, "PopupMenu2",
+                            {{"Kişiye Gönder", "KiiyeGnder1", &KiiyeGnder1, &TCariKart1::KiiyeGnder1Click},
+                             {"Tümüne Gönder", "TmneGnder1", &TmneGnder1, &TCariKart1::TmneGnder1Click}});
+    PopupMenu3 = buttonMenu(ui->ToolButton10, "PopupMenu3",
+                            {{"Liste", "Liste1", &Liste1, &TCariKart1::Liste1Click},
+                             {"Etiket", "Etiket1", &Etiket1, &TCariKart1::Etiket1Click},
+                             {"Kargo", "Kargo1", &Kargo1, &TCariKart1::Kargo1Click},
+                             {"Kart", "Kart1", &Kart1, &TCariKart1::Kart1Click}});
 
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
@@ -473,7 +473,7 @@ void TCariKart1::SpeedButton1Click()
 {
     QString code;
     {
-        WaitCursor wait;
+        platform::PointerShape wait(platform::Pointer::Wait);
         code = kelvora::data::nextCustomerCode(Menu1->ADOConnection1);
     }
     if (ui->DBEdit1->isReadOnly())
@@ -598,7 +598,7 @@ void TCariKart1::ToolButton8Click()
     const qint64 id = Table1.fieldByName(QStringLiteral("Id")).asInteger();
     auto& db = Menu1->ADOConnection1;
     {
-        WaitCursor wait;
+        platform::PointerShape wait(platform::Pointer::Wait);
         ADOQuery2.close();
         ADOQuery2.setSql(db.dialect().selectTop(100, QStringLiteral("* from CariIslem where CariKod=:pKod order by Tarih")));
         ADOQuery2.setParam(QStringLiteral("pKod"), kod);
@@ -651,7 +651,7 @@ void TCariKart1::searchCode()
 
 void TCariKart1::searchTitle()
 {
-    WaitCursor wait;
+    platform::PointerShape wait(platform::Pointer::Wait);
     kelvora::data::openCardSearch(Table1, kelvora::data::CardSearch::Title, ui->Edit2->text());
 }
 

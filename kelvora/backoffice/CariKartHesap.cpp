@@ -21,15 +21,6 @@
 using platform::Field;
 using platform::Formatter;
 
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { platform::Pointer::instance().set(platform::Pointer::Wait); }
-    ~WaitCursor() { platform::Pointer::instance().set(platform::Pointer::Default); }
-};
-
-} // namespace
-
 // ---- account tab, totals, caption
 
 void TCariKart1::setTotals(const QString& borc, const QString& alacak, const QString& bakiye)
@@ -42,7 +33,7 @@ void TCariKart1::setTotals(const QString& borc, const QString& alacak, const QSt
 void TCariKart1::CariBakiyeGoster()
 {
     if (ui->PageControl1->currentIndex() == 1) {
-        WaitCursor wait;
+        platform::PointerShape wait(platform::Pointer::Wait);
         ADOQuery2.close();
         ADOQuery2.setSql(kelvora::data::AccountMovementsSql);
         ADOQuery2.setParam(QStringLiteral("pKod"), recordText("Kod"));
@@ -55,7 +46,7 @@ void TCariKart1::CariBakiyeGoster()
 
 void TCariKart1::IslemleriGuncelle()
 {
-    WaitCursor wait;
+    platform::PointerShape wait(platform::Pointer::Wait);
     ADOQuery1.close();
     kelvora::data::copyTitle(Menu1->ADOConnection1, ui->DBEdit1->text(), ui->DBEdit2->text());
 }
