@@ -33,8 +33,9 @@ bool FakeReportPrinter::print(const platform::report::PreparedReport& report,
                               QString& error)
 {
     Job job{printerName, jobName, copies, report};
-    if (onPrint)
-        onPrint(job);
+    // A copy: the hook may replace itself while it runs.
+    if (const auto hook = onPrint)
+        hook(job);
     if (!failure_.isEmpty()) {
         error = failure_;
         return false;
