@@ -40,7 +40,7 @@ TEST(KelvoTimer, AnotherTerminalsChangeShowsWithinOneTick)
         std::function<void(platform::Database&)> change;
         QStringList hints; // M1..M4 after the tick
     } cases[] = {
-        {"reserve", [](platform::Database& db) { kelvora::data::setReserved(db, QStringLiteral("M1"), QStringLiteral("Salon"), true); },
+        {"reserve", [](platform::Database& db) { kelvora::data::setReserved(db, 1, true); },
          {QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("7"), QStringLiteral("8")}},
         {"open a bill",
          [](platform::Database& db) {
@@ -54,8 +54,8 @@ TEST(KelvoTimer, AnotherTerminalsChangeShowsWithinOneTick)
         // The sum of the states stays the same: only the table changes.
         {"move a bill",
          [](platform::Database& db) {
-             releaseBill(db, 7);
-             moveBill(db, 7, QStringLiteral("M1"));
+             releaseBill(db, 7, 3);
+             moveBill(db, 7, 1, QStringLiteral("M1"));
          },
          {QStringLiteral("7"), QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("8")}},
     };
@@ -154,7 +154,7 @@ TEST(KelvoTimer, TicksGoOnInsideTheLock)
     QString seenInside;
     int nestedLogins = -1;
     t.onLogin = [&](TLogin1&) {
-        kelvora::data::setReserved(*other, QStringLiteral("M1"), QStringLiteral("Salon"), true);
+        kelvora::data::setReserved(*other, 1, true);
         const int before = t.logins;
         t.tick();
         t.tick();

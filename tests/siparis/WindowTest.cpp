@@ -26,7 +26,7 @@ qint64 otherNewBill(platform::Database& b, const QString& masa)
                                         "VALUES ('2024-03-01T00:00:00.000','Acik','Adisyon',1,:pMark)"));
     q.setParam(QStringLiteral("pMark"), fillingMark(kelvora::data::databaseNow(b)));
     const qint64 id = q.execInsertReturningId().toLongLong();
-    if (!masa.isEmpty() && !kelvora::data::claimTable(b, masa, id))
+    if (!masa.isEmpty() && !kelvora::data::claimTable(b, *kelvora::data::tableIdByName(b, masa), id))
         return 0;
     tr.commit();
     return id;
@@ -52,21 +52,25 @@ void otherSave(platform::Database& b, qint64 id, const QString& owner)
     tr.commit();
 }
 
-TEST_F(WindowTest, CleanUpSparesHeadersBeingFilledAndFreesTablesOfMissingDocuments)
+TEST_F(WindowTest, CleanUpSparesLiveHeadersAndFreesTablesOfClosedDocuments)
 {
-    const QString old = fillingMark(kelvora::data::databaseNow(t.db()).addSecs(-kelvora::data::FillingMarginSecs - 60));
+    // A filling terminal renews its mark every minute: three minutes without is a dead one.
+    const QDateTime now = kelvora::data::databaseNow(t.db());
     t.testDb().exec(QStringLiteral(R"(
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, OzelAcik10) VALUES (101, 'Adisyon', 'Acik', '%1');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi) VALUES (102, 'Adisyon', 'Açık');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (103, 'Adisyon', '-1', '5', 'x');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (104, 'Perakende', 'P', '2', 'M2');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (105, 'Adisyon', 'Acik', '1', 'M1');
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, OzelAcik10) VALUES (106, 'Adisyon', 'Açık', '%2');
+INSERT INTO StokKal (FisNo, Skodu, Cikan) VALUES (101, 'K1', 1), (103, 'K1', 2), (103, 'K2', 1), (104, 'K1', 4), (105, 'K1', 8);
 UPDATE MasaTanim SET Durum=101 WHERE Masa='M1';
 UPDATE MasaTanim SET Durum=104 WHERE Masa='M2';
 UPDATE MasaTanim SET Durum=999 WHERE Masa='M3';
 INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M4', 'Bahçe', 105);
 INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M5', 'Bahçe', -1);
-)").arg(old));
+INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M6', 'Bahçe', 103);
+)").arg(fillingMark(now.addSecs(-180)), fillingMark(now.addSecs(-60))));
     auto other = t.testDb().connect();
     const qint64 filling = otherNewBill(*other, QString()); // a table-less order
     ASSERT_GT(filling, 0);
@@ -76,9 +80,13 @@ INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M5', 'Bahçe', -1);
     w().close();
 
     EXPECT_EQ(db("SELECT group_concat(Irsaliye_id) FROM (SELECT Irsaliye_id FROM Stokisl ORDER BY 1)").toString(),
-              QStringLiteral("104,105,%1").arg(filling));
+              QStringLiteral("104,105,106,%1").arg(filling));
+    // The removed headers took their lines with them; the stock counts only what is left.
+    EXPECT_EQ(db("SELECT group_concat(FisNo) FROM (SELECT FisNo FROM StokKal ORDER BY 1)").toString(),
+              QStringLiteral("104,105"));
+    // A table points at an open document or is free: paid (M2), deleted (M3), discarded (M6).
     EXPECT_EQ(db("SELECT group_concat(Masa||'='||Durum) FROM (SELECT Masa, Durum FROM MasaTanim ORDER BY Masa)").toString(),
-              QStringLiteral("M1=0,M2=104,M3=0,M4=105,M5=-1"));
+              QStringLiteral("M1=0,M2=0,M3=0,M4=105,M5=-1,M6=0"));
 }
 
 TEST_F(WindowTest, TwoTerminalsFillingNewBillsBothSaveIntact)
@@ -221,7 +229,7 @@ UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
     // After the save the header is no longer being edited: a review fails and changes nothing.
     t.testDb().exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (60, 'Adisyon', 'Acik', 'C', 'Ali');"));
     w().qTeslimat1.requery();
-    w().qTeslimat1.first();
+    w().qTeslimat1.last();
     ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 60);
     click(button("suiButton6"));
     EXPECT_EQ(errors.size(), 1);
