@@ -144,3 +144,32 @@ TEST(KelvoRace, TablesOfOneNameAreTwoTables)
 }
 
 } // namespace
+
+namespace {
+
+// Quitting with a new bill not yet saved: its header goes and its table is free, so the
+// restarted terminal, or any other, sees the table free at once.
+TEST(KelvoQuit, UnsavedBillIsDiscardedBeforeTheProgramEnds)
+{
+    Terminal t;
+    t.startUp();
+    t.click(QStringLiteral("M1"));
+    ASSERT_TRUE(SiparisForm1->isVisible());
+    const qint64 bill = SiparisForm1->currentDocNo();
+    ASSERT_EQ(t.state(QStringLiteral("M1")), bill);
+    SiparisForm1->hide(); // still holding its document
+
+    t.dialogs.expectAsk(QStringLiteral("Dikkat"), QStringLiteral("Çıkmak istediğinize emin misiniz?"), DlgAnswer::Yes);
+    QTimer::singleShot(0, [&t] { t.mainMenu(QStringLiteral("Çıkış")); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    t.dialogs.verify();
+
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(bill)).toInt(), 0);
+    EXPECT_EQ(t.state(QStringLiteral("M1")), 0);
+    // The saved bills of other tables stay.
+    EXPECT_EQ(t.state(QStringLiteral("M3")), 7);
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl")).toInt(), 2);
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <limits>
+
 using namespace kelvotest;
 
 TEST(KelvoTimer, CountsOpenAndFreeTablesOfAllHalls)
@@ -179,4 +181,31 @@ TEST(KelvoTimer, MouseOverTheHallResetsTheIdleCounter)
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet, &move);
     EXPECT_EQ(Menu1->idleCounter(), 0);
+}
+
+// Twenty ticks a minute of any setting stay within an int: a limit that no terminal reaches,
+// never a wrapped one.
+TEST(KelvoTimer, IdleLimitOfAHugeSettingStaysInRange)
+{
+    struct Case {
+        int minutes;
+        int limit;
+    } const cases[] = {
+        {5, 100},
+        {107374182, 2147483640},
+        {200000000, std::numeric_limits<int>::max()},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+        {-200000000, std::numeric_limits<int>::min()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMenu1::idleLimitFor(c.minutes), c.limit) << c.minutes;
+
+    Terminal t;
+    t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), QStringLiteral("200000000"));
+    t.startUp();
+    EXPECT_EQ(Menu1->idleLimit(), std::numeric_limits<int>::max());
+    const int logins = t.logins;
+    for (int i = 0; i < 30; ++i)
+        t.tick();
+    EXPECT_EQ(t.logins, logins) << "no lock";
 }

@@ -418,6 +418,25 @@ TEST_F(Login, ExitButtonEndsTheProgramAtOnce)
     }
 }
 
+// The idle lock's exit button over an order window with a new, unsaved bill: the bill goes
+// before the program does, so its table is not left taken.
+TEST_F(Login, ExitButtonDiscardsTheUnsavedBill)
+{
+    terminal.testDb().exec(QStringLiteral("INSERT INTO MasaTanim (Id, Masa, Salon, Durum) VALUES (1, 'M1', 'Salon', 0);"));
+    ASSERT_TRUE(SiparisForm1->newTableBill(QStringLiteral("M1")));
+    const qint64 bill = SiparisForm1->currentDocNo();
+    ASSERT_GT(bill, 0);
+    auto login = onModal<TLogin1>([](TLogin1& f) {
+        QTest::mouseClick(child<QToolButton>(&f, "RzBmpButton1"), Qt::LeftButton);
+    });
+    QTimer::singleShot(0, [] { Login1->showModal(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(test::scalar(terminal.db(), QStringLiteral("SELECT COUNT(*) FROM Stokisl")).toInt(), 0);
+    EXPECT_EQ(test::scalar(terminal.db(), QStringLiteral("SELECT Durum FROM MasaTanim WHERE Id=1")).toInt(), 0);
+    SiparisForm1->hide();
+}
+
 } // namespace
 
 // The exit button of the login that the start-up shows ends the program there: no question,
