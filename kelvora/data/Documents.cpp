@@ -224,16 +224,18 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
                                   .arg(FillingMarkColumn);
     CleanUpResult r;
     platform::Transaction t(db);
-    // Lines first, found through their headers; left behind they would count in the stock.
-    exec(db,
-         QStringLiteral("DELETE FROM StokKal Where FisNo IN (SELECT Irsaliye_id FROM Stokisl "
-                        "Where %1 OR (%2))")
-             .arg(discarded, abandoned),
-         {{"pTipi", records::TypeDiscard}, {"pTur", records::KindOpen}, {"pCutoff", cutoff}});
-    r.discarded = exec(db, QStringLiteral("DELETE FROM Stokisl Where ") + discarded,
-                       {{"pTipi", records::TypeDiscard}});
-    r.abandoned = exec(db, QStringLiteral("DELETE FROM Stokisl Where ") + abandoned,
-                       {{"pTur", records::KindOpen}, {"pCutoff", cutoff}});
+    // Each header with its lines, found through it; lines left behind would count in the stock.
+    const auto removeWithLines = [&db](const QString& condition,
+                                       std::initializer_list<std::pair<const char*, QVariant>> params) {
+        exec(db,
+             QStringLiteral("DELETE FROM StokKal Where FisNo IN (SELECT Irsaliye_id FROM Stokisl "
+                            "Where %1)")
+                 .arg(condition),
+             params);
+        return exec(db, QStringLiteral("DELETE FROM Stokisl Where ") + condition, params);
+    };
+    r.discarded = removeWithLines(discarded, {{"pTipi", records::TypeDiscard}});
+    r.abandoned = removeWithLines(abandoned, {{"pTur", records::KindOpen}, {"pCutoff", cutoff}});
     // A table points at an open bill or at nothing: a paid, deleted or discarded one frees it.
     r.freedTables = exec(db,
                          QStringLiteral("UPDATE MasaTanim SET Durum=0 Where Durum>0 AND NOT EXISTS "

@@ -801,6 +801,8 @@ void TSiparisForm1::suiButton6Click()
             t.commit();
     }
     if (r != RemoveResult::Removed) {
+        ADOQuery1.close();
+        qStokKal1.close();
         requeryList();
         auto& dlg = platform::Dialogs::instance();
         if (r == RemoveResult::NotOpen)
