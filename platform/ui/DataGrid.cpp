@@ -359,7 +359,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), view_(new QTableView(this
     view_->setItemDelegate(new GridDelegate(this));
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                           | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                           | QAbstractItemView::AnyKeyPressed);
     view_->verticalHeader()->setDefaultSectionSize(24);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->installEventFilter(this);

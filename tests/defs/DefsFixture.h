@@ -78,8 +78,10 @@ public:
         ASSERT_NE(e, nullptr) << "no editor on " << row << "," << column;
         e->selectAll();
         typeText(e, text);
-        if (enter)
+        if (enter) {
             QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the editor ends from a queued call
+        }
     }
     // Key presses for each character, Turkish letters included.
     static void typeText(QWidget* w, const QString& text)
