@@ -77,6 +77,7 @@ public:
         QLineEdit* e = editor<QLineEdit>(g);
         ASSERT_NE(e, nullptr) << "no editor on " << row << "," << column;
         e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
         typeText(e, text);
         if (enter) {
             QTest::keyClick(e, Qt::Key_Return);
