@@ -453,6 +453,8 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
     for (QWidget* b : {ui->suiButton1, ui->suiButton5, ui->suiButton9})
         b->installEventFilter(this);
 
+    setupCallerId();
+
     heartbeat_.setInterval(kelvora::data::HeartbeatSecs * 1000);
     connect(&heartbeat_, &QTimer::timeout, this, [this] {
         // A failed renewal is retried on the next beat; it must not pester the user.

@@ -17,6 +17,8 @@ class QAction;
 
 namespace platform {
 class DatasetModel;
+class ICIDv5;
+class SlideNotice;
 }
 
 // The unbound line grid: values live in the grid, addressed by record index and column index.
@@ -151,6 +153,19 @@ public:
     // Opens the printer menu at a screen position (the right button of the three buttons).
     void popupPrinterMenu(const QPoint& globalPos);
 
+    // Caller ID (SiparisCallerId.cpp): the control, the last look-up and the call notice.
+    platform::ICIDv5* CIDv51 = nullptr;
+    platform::Query* qCari1 = nullptr;
+    platform::SlideNotice* suiMSNPopForm1 = nullptr;
+    // Puts control in place of the window's caller-ID control and takes it over.
+    void useCallerId(platform::ICIDv5* control);
+    void CIDv51Activate();
+    void CIDv51CallerID(const QString& DeviceID, const QString& Line, const QString& PhoneNumber,
+                        const QString& DateTime, const QString& OtherText);
+    void CIDv51SignalA(const QString& Level1);
+    void Button2Click(); // "Çağrı Test" of the call log
+    void suiMSNPopForm1Click();
+
 protected:
     void onShow() override;
     void onClose(platform::CloseAction& action) override;
@@ -173,6 +188,9 @@ private:
     void heartbeat();
     void restoreFormState();
     void saveFormState();
+    void setupCallerId();
+    QString caller(const QString& field) const;
+    void openNewCustomerCard(const QString& number);
 
     // The header created by this window and not saved yet: its number, 0 when none.
     qint64 unsavedDocNo_ = 0;
@@ -181,4 +199,8 @@ private:
     QLabel* listEmpty_ = nullptr;
     QLabel* groupsEmpty_ = nullptr;
     QLabel* productsEmpty_ = nullptr;
+    // The verdict on the last call or test look-up, replaced with its number and look-up.
+    bool callRecognised_ = false;
+    // A level that is no number was reported; more of them are not until a good one comes.
+    bool badLevelReported_ = false;
 };
