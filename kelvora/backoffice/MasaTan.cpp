@@ -82,6 +82,9 @@ void TMasaTan1::checkWrite(platform::Query& q, platform::Query::WriteKind kind,
     }
     platform::Database& db = q.database();
     const QString name = platform::Field::toText(q.fieldValue(masaField));
+    // A table without a name could not be told apart from another.
+    if (name.trimmed().isEmpty())
+        throw platform::AppError(QStringLiteral("Masa adı boş olamaz."));
     platform::Transaction t(db);
     if (kelvora::data::tableNameTaken(db, name, q.fieldValue(q.fieldIndex(QStringLiteral("Id")))))
         throw platform::AppError(

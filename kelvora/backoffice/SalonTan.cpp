@@ -63,6 +63,8 @@ void TSalonTan1::checkWrite(platform::Query& q, platform::Query::WriteKind kind,
         t.commit();
         return;
     }
+    if ((kind == Kind::Insert || renamed) && name.trimmed().isEmpty())
+        throw platform::AppError(QStringLiteral("Salon adı boş olamaz."));
     if ((kind == Kind::Insert || renamed) && kelvora::data::hallNameTaken(db, name, id))
         throw platform::AppError(QStringLiteral("\"%1\" adında bir salon zaten var.").arg(name));
     write();

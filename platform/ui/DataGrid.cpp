@@ -492,7 +492,8 @@ void DataGrid::showEvent(QShowEvent* event)
         return;
     sized_ = true;
     view_->resizeColumnsToContents();
-    for (int c = 0; c < model_->columnCount(); ++c)
+    // The last column takes the rest of the width.
+    for (int c = 0; c + 1 < model_->columnCount(); ++c)
         view_->setColumnWidth(c, qBound(70, view_->columnWidth(c) + 12, 320));
 }
 

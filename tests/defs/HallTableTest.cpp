@@ -55,22 +55,23 @@ TEST(Tables, ANameTakenInAnyHallIsRefusedBeforeItIsStored)
 
     struct Case {
         QString name;
-        bool refused;
+        QString error; // empty: stored
     } cases[] = {
-        {QStringLiteral("T1"), true},  // a table of the other hall
-        {QStringLiteral("M1"), true},  // of the same hall
-        {QStringLiteral("t1"), true},  // the database compares names without case
-        {QStringLiteral("Z1"), true},  // added on the other terminal, not in this list
-        {QStringLiteral("m2"), false}, // its own name
-        {QStringLiteral("M9"), false},
+        {QStringLiteral("T1"), duplicate.arg(QStringLiteral("T1"))}, // a table of the other hall
+        {QStringLiteral("M1"), duplicate.arg(QStringLiteral("M1"))}, // of the same hall
+        {QStringLiteral("t1"), duplicate.arg(QStringLiteral("t1"))}, // the database compares without case
+        {QStringLiteral("Z1"), duplicate.arg(QStringLiteral("Z1"))}, // added on the other terminal
+        {QString(), QStringLiteral("Masa adı boş olamaz.")},
+        {QStringLiteral("m2"), {}}, // its own name
+        {QStringLiteral("M9"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QString before = tableName(t, 2);
         DefsTerminal::type(tables(), 1, col(tables(), "Masa"), c.name);
         t.press(MasaTan1, Nav::Post);
-        if (c.refused) {
-            EXPECT_EQ(t.errors, QStringList{duplicate.arg(c.name)});
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(t.errors, QStringList{c.error});
             EXPECT_EQ(tableName(t, 2), before);
             // The row stays in editing, with the name typed, until the user changes or drops it.
             EXPECT_TRUE(MasaTan1->qMasaTanim1.isEditing());
@@ -117,12 +118,16 @@ TEST(Halls, ARenamedHallTakesItsTablesAndAHallWithTablesStays)
     chooseHall(2, QStringLiteral("Bahçe"));
     t.press(MasaTan1, Nav::Cancel);
 
-    // Another hall's name is refused, in any case.
-    DefsTerminal::type(halls(), 1, name, QStringLiteral("bahçe"));
-    t.press(SalonTan1, Nav::Post);
-    EXPECT_EQ(t.errors, QStringList{QStringLiteral("\"bahçe\" adında bir salon zaten var.")});
-    t.press(SalonTan1, Nav::Cancel);
-    t.errors.clear();
+    // Another hall's name is refused, in any case, and so is no name.
+    for (const auto& [typed, error] : {std::pair{QStringLiteral("bahçe"), QStringLiteral("\"bahçe\" adında bir salon zaten var.")},
+                                       std::pair{QString(), QStringLiteral("Salon adı boş olamaz.")}}) {
+        DefsTerminal::type(halls(), 1, name, typed);
+        t.press(SalonTan1, Nav::Post);
+        EXPECT_EQ(t.errors, QStringList{error});
+        t.press(SalonTan1, Nav::Cancel);
+        t.errors.clear();
+    }
+    EXPECT_EQ(hallOfTables(t), QStringList({"M1@Bahçe", "M2@Bahçe", "T1@Teras", "T2@Teras"}));
 
     // Renamed meanwhile on another terminal: this rename is refused and changes nothing.
     auto other = t.term.testDb().connect();
