@@ -75,18 +75,29 @@ void TMasaTan1::checkWrite(platform::Query& q, platform::Query::WriteKind kind,
                            const std::function<void()>& write)
 {
     using Kind = platform::Query::WriteKind;
+    platform::Database& db = q.database();
+    const QVariant id = q.fieldValue(q.fieldIndex(QStringLiteral("Id")));
+    if (kind == Kind::Delete) {
+        // Its open bill would stay behind with no table to reach it from.
+        platform::Transaction t(db);
+        if (const qint64 bill = kelvora::data::tableBill(db, id); bill > 0)
+            throw platform::AppError(
+                QStringLiteral("Masada açık adisyon var (%1); masa silinemez.").arg(bill));
+        write();
+        t.commit();
+        return;
+    }
     const int masaField = q.fieldIndex(QStringLiteral("Masa"));
-    if (kind == Kind::Delete || (kind == Kind::Update && !q.isFieldChanged(masaField))) {
+    if (kind == Kind::Update && !q.isFieldChanged(masaField)) {
         write();
         return;
     }
-    platform::Database& db = q.database();
     const QString name = platform::Field::toText(q.fieldValue(masaField));
     // A table without a name could not be told apart from another.
     if (name.trimmed().isEmpty())
         throw platform::AppError(QStringLiteral("Masa adı boş olamaz."));
     platform::Transaction t(db);
-    if (kelvora::data::tableNameTaken(db, name, q.fieldValue(q.fieldIndex(QStringLiteral("Id")))))
+    if (kelvora::data::tableNameTaken(db, name, id))
         throw platform::AppError(
             QStringLiteral("\"%1\" adında bir masa zaten var. Masa adı bütün salonlarda tek olmalı.").arg(name));
     write();

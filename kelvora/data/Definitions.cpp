@@ -42,6 +42,15 @@ qint64 hallTableCount(platform::Database& db, const QString& hall)
     return q.field(0).asInteger();
 }
 
+qint64 tableBill(platform::Database& db, const QVariant& tableId)
+{
+    Query q(db, QStringLiteral("SELECT Durum FROM MasaTanim WHERE Id=:pId"));
+    q.setParam(QStringLiteral("pId"), tableId);
+    q.open();
+    const qint64 state = q.isEmpty() ? 0 : q.field(0).asInteger();
+    return state > 0 ? state : 0;
+}
+
 int moveHallTables(platform::Database& db, const QString& from, const QString& to)
 {
     Query q(db, QStringLiteral("UPDATE MasaTanim SET Salon=:pYeni WHERE Salon=:pEski"));

@@ -17,6 +17,8 @@ bool tableNameTaken(platform::Database& db, const QString& name, const QVariant&
 bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId);
 // How many tables a hall has.
 qint64 hallTableCount(platform::Database& db, const QString& hall);
+// The open bill a table holds as stored now (its state when above 0), else 0.
+qint64 tableBill(platform::Database& db, const QVariant& tableId);
 // Moves the tables of hall `from` into hall `to`; the number of tables moved.
 int moveHallTables(platform::Database& db, const QString& from, const QString& to);
 

@@ -190,8 +190,11 @@ public:
             if (DatasetModel* list = col->list ? col->list() : nullptr) {
                 const Query& q = list->query();
                 const int f = q.fieldIndex(col->listField);
-                for (int r = 0; f >= 0 && r < q.recordCount(); ++r)
-                    box->addItem(Field::toText(q.value(r, f)));
+                for (int r = 0; f >= 0 && r < q.recordCount(); ++r) {
+                    const QString item = Field::toText(q.value(r, f));
+                    if (!item.isEmpty()) // a list row still being typed
+                        box->addItem(item);
+                }
             }
             QObject::connect(box, &QComboBox::activated, this, [this, box] {
                 auto* self = const_cast<GridDelegate*>(this);

@@ -249,3 +249,30 @@ TEST(Halls, ANewHallWithTwoTablesIsANewTabAfterARestart)
     for (const Table& a : added)
         EXPECT_EQ(t.button(a.name)->pos(), a.at) << a.name.toStdString();
 }
+
+TEST(Tables, ATableHoldingABillIsNotDeleted)
+{
+    DefsTerminal t;
+    MasaTan1->show();
+    // Another terminal opens a bill on T2 after this list was read (it still shows 0).
+    t.term.testDb().connect()->execScript(QStringLiteral("UPDATE MasaTanim SET Durum=50 WHERE Masa='T2';"));
+    struct Case {
+        int row;
+        QString error;
+        int left;
+    } cases[] = {
+        {3, QStringLiteral("Masada açık adisyon var (50); masa silinemez."), 4},
+        {2, {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        t.errors.clear();
+        DefsTerminal::clickCell(tables(), c.row, col(tables(), "Masa"));
+        t.dialogs.expectConfirm(QStringLiteral("Kayıt silinsin mi?"), DlgAnswer::Yes);
+        t.press(MasaTan1, Nav::Delete);
+        t.dialogs.verify();
+        EXPECT_EQ(t.errors, c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM MasaTanim")).toInt(), c.left);
+        EXPECT_EQ(tables()->recordCount(), c.left);
+    }
+}
