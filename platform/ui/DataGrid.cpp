@@ -23,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -212,6 +213,11 @@ public:
                 emit self->commitData(box);
                 emit self->closeEditor(box);
             };
+            // The list opens with the editor.
+            QTimer::singleShot(0, box, [box] {
+                if (box->isVisible() && !box->view()->isVisible())
+                    box->showPopup();
+            });
             return box;
         }
         default: {
@@ -255,8 +261,13 @@ public:
                 value = check->value();
             else if (auto* box = qobject_cast<QComboBox*>(editor))
                 value = box->currentText();
-            else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+                // Opening a cell and leaving it writes nothing, even a value longer than the
+                // editor takes (a password set elsewhere).
+                if (!edit->isModified())
+                    return;
                 value = col ? typed(*col, edit->text()) : QVariant(edit->text());
+            }
             if (sameValue(value, index.data(Qt::EditRole)))
                 return;
             model->setData(index, value, Qt::EditRole);

@@ -66,7 +66,7 @@ void toggleGroups(int row, const QList<int>& items)
     QTest::keyClick(grid()->view(), Qt::Key_F2);
     auto* box = DefsTerminal::editor<QComboBox>(grid());
     ASSERT_NE(box, nullptr);
-    box->showPopup();
+    QCoreApplication::processEvents(); // the list opens with the editor
     QAbstractItemView* list = box->view();
     ASSERT_TRUE(list->isVisible());
     for (int i : items)

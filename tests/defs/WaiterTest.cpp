@@ -19,7 +19,8 @@ QString waiter(DefsTerminal& t, int id, const char* field)
 
 TEST(Waiters, PasswordCellNumbersAndTheListsOtherWindowsRead)
 {
-    DefsTerminal t;
+    // G2's password was set elsewhere, longer than this window takes.
+    DefsTerminal t(kDefinitions + QStringLiteral("UPDATE Plasiyerler SET Parola='123456' WHERE Id=2;"));
     bool ran = false;
     auto window = testsupport::onModal<TGarsonTan1>([&](TGarsonTan1& f) {
         platform::DataGrid* g = gridOf(&f);
@@ -40,6 +41,14 @@ TEST(Waiters, PasswordCellNumbersAndTheListsOtherWindowsRead)
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(g->displayText(0, parola), QStringLiteral("****"));
+        // Opening the longer one and leaving it keeps it whole.
+        DefsTerminal::clickCell(g, 1, parola);
+        QTest::keyClick(g->view(), Qt::Key_F2);
+        ASSERT_NE(DefsTerminal::editor<QLineEdit>(g), nullptr);
+        QTest::keyClick(DefsTerminal::editor<QLineEdit>(g), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f.qGarson1.isEditing());
+        EXPECT_EQ(g->displayText(1, parola), QStringLiteral("******"));
 
         // Numbers are read strictly, with the decimal comma, and stored when the row is left.
         const int oran = g->columnOf(QStringLiteral("Oran"));
@@ -64,10 +73,11 @@ TEST(Waiters, PasswordCellNumbersAndTheListsOtherWindowsRead)
             EXPECT_EQ(waiter(t, 2, "Oran"), c.stored);
         }
         EXPECT_EQ(waiter(t, 1, "Parola"), QStringLiteral("5678"));
+        EXPECT_EQ(waiter(t, 2, "Parola"), QStringLiteral("123456"));
 
         // The login's fallback password is the grid's current row.
         DefsTerminal::clickCell(g, 1, g->columnOf(QStringLiteral("Kod")));
-        EXPECT_EQ(f.qGarson1.fieldByName(QStringLiteral("Parola")).asString(), QStringLiteral("2222"));
+        EXPECT_EQ(f.qGarson1.fieldByName(QStringLiteral("Parola")).asString(), QStringLiteral("123456"));
 
         // A new waiter, still being typed when the window is closed, is saved by the closing.
         DefsTerminal::press(&f, Nav::Insert);
