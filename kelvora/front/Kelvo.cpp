@@ -191,6 +191,7 @@ TMenu1::TMenu1(QWidget* parent)
     buildMenus();
     buildTableMenu();
     wireSideBar();
+    setUpPrinting();
 
     ui->RzVersionStatus1->setText(QCoreApplication::applicationVersion().isEmpty()
                                       ? QStringLiteral("1.0.0.0")
@@ -249,12 +250,12 @@ void TMenu1::buildMenus()
                         [this] { openModeless(YaziciTanim1); });
     Tanimlar1->addSeparator();
     Dizaynlar1 = menu(Tanimlar1, QStringLiteral("Dizaynlar"), "Dizaynlar1");
-    AdisyonFisi1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi1", noAction);
-    MutfakFisi1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFisi1", noAction);
-    Sec1 = item(Dizaynlar1, QStringLiteral("Seç"), "Sec1", noAction);
+    AdisyonFisi1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi1", &TMenu1::AdisyonFii1Click);
+    MutfakFisi1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFisi1", &TMenu1::MutfakFii1Click);
+    Sec1 = item(Dizaynlar1, QStringLiteral("Seç"), "Sec1", &TMenu1::Se1Click);
     Yazdir1 = menu(Tanimlar1, QStringLiteral("Yazdır"), "Yazdir1");
-    AdisyonFisi2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi2", noAction);
-    MutfakFii2 = item(Yazdir1, QStringLiteral("Mutfak Fişi"), "MutfakFii2", noAction);
+    AdisyonFisi2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi2", &TMenu1::AdisyonFii2Click);
+    MutfakFii2 = item(Yazdir1, QStringLiteral("Mutfak Fişi"), "MutfakFii2", &TMenu1::MutfakFisYazdir2Click);
 
     Yardim1 = menu(nullptr, QStringLiteral("Yardım"), "Yardim1");
     UzakYardm1 = item(Yardim1, QStringLiteral("Uzak Yardım Desteği"), "UzakYardm1",
@@ -300,7 +301,7 @@ void TMenu1::buildTableMenu()
     PopupMenu1->setDefaultAction(open);
     item(QStringLiteral("Masa Rezerve"), "MasaRezerve1", &TMenu1::Rezerve1Click);
     item(QStringLiteral("Adisyon Sil"), "AdisSil", &TMenu1::Sil1Click);
-    item(QStringLiteral("Adisyon Yazdır"), "AdisYazdir", [] {});
+    item(QStringLiteral("Adisyon Yazdır"), "AdisYazdir", &TMenu1::AdisYazdirClick);
     item(QStringLiteral("Masa Birleştir"), "MasaBiletir1", &TMenu1::MasaBiletir1Click);
     item(QStringLiteral("Masa Değiştir"), "MasaAktar1", &TMenu1::MasaAktar1Click);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));

@@ -4,6 +4,8 @@
 #include "kelvora/data/TableState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Ticker.h"
 
@@ -105,6 +107,22 @@ public:
     void AdisYazdirClick();
     void printBill(qint64 docNo);
 
+    // Printing (KelvoPrint.cpp). The report that the kitchen spooler and the bill print share,
+    // over frDBDataSet1 (qYazdirFis1, the header) and frDBDataSet2 (qYazdirKal1, the lines).
+    platform::report::Report frReport1;
+    platform::FilePicker OpenDialog1;
+    // One pass of the kitchen spooler (the timer runs it on a print-manager terminal); what
+    // keeps documents waiting shows in spoolerPane until it is over.
+    void YaziciTest();
+    QLabel* spoolerPane = nullptr;
+    // "Tanımlar" → "Yazdır" → "Adisyon Fişi" (the bill in a preview window), "Mutfak Fişi"
+    // (queues the bill), and "Dizaynlar" → "Adisyon Fişi", "Mutfak Fişi", "Seç" (the designer).
+    void AdisyonFii2Click();
+    void MutfakFisYazdir2Click();
+    void AdisyonFii1Click();
+    void MutfakFii1Click();
+    void Se1Click();
+
     // The table button pressed last.
     const QString& selectedTableName() const { return selectedTableName_; }
 
@@ -140,6 +158,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUpPrinting();
+    bool loadPrintData(qint64 docNo);
+    qint64 loadedBill();
+    void designReport(const QString& fileName);
     void buildMenus();
     void buildTableMenu();
     void wireSideBar();
