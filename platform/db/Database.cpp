@@ -166,6 +166,14 @@ void Database::execScript(const QString& script)
 void Database::beginTransaction()
 {
     QSqlDatabase db = sql();
+    if (engine() == DbEngine::Sqlite) {
+        // The write lock first: a transaction that reads before it writes would otherwise fail
+        // at once when another terminal wrote in between, instead of waiting its turn.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DbError(sqlErrorText(q.lastError()));
+        return;
+    }
     if (!db.transaction())
         throw DbError(sqlErrorText(db.lastError()));
 }
