@@ -3,6 +3,7 @@
 // the account tab, the copy of a saved title into the documents, the picture, the prints and the
 // SMS queue. Shown modeless; it closes when another window of the program takes the focus.
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/FormState.h"
@@ -38,6 +39,8 @@ public:
     platform::Query ADOQuery2;
     platform::DatasetModel* DataSource1 = nullptr; // the list
     platform::DatasetModel* DataSource2 = nullptr; // the account tab
+    // The customer prints, over every customer the list holds.
+    platform::report::Report frReport1;
 
     // The window's menu and the menus of "SMS ", "Yazdır" and the account list.
     QMenu* PopupMenu1 = nullptr;

@@ -9,7 +9,6 @@
 #include "kelvora/front/Kelvo.h"
 #include "platform/db/Field.h"
 #include "platform/os/Launcher.h"
-#include "platform/os/PathResolver.h"
 #include "platform/os/Pointer.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/Formatter.h"
@@ -102,12 +101,14 @@ void TCariKart1::Gster1Click()
 
 void TCariKart1::printList(const QString& design)
 {
-    const QString path = platform::PathResolver::resolve(design);
-    if (!QFileInfo(path).isFile()) {
-        platform::Dialogs::instance().inform(QStringLiteral("Dizayn dosyası bulunamadı: %1").arg(design));
+    // A design that does not load is named, never printed in the layout loaded before.
+    if (!frReport1.LoadFromFile(design)) {
+        platform::Dialogs::instance().inform(frReport1.loadError());
         return;
     }
-    throw platform::AppError(QStringLiteral("Yazdırma bu sürümde yok."));
+    frReport1.setTitle(QStringLiteral("Cari Listesi"));
+    frReport1.setDataset(QStringLiteral("frDBDataSet1"), &Table1);
+    frReport1.ShowReport();
 }
 
 void TCariKart1::Liste1Click() { printList(QStringLiteral("CariList.frf")); }
