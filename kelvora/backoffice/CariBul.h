@@ -33,8 +33,8 @@ public:
     static inline const QString ModeOrder = QStringLiteral("Paket Cari Seç");
     static inline const QString ModeBill = QStringLiteral("Adisyon Cari Seç");
 
-    void Edit2Change();       // name search (callers run it before showing the window)
-    void Edit1Change();       // code search
+    Q_INVOKABLE void Edit2Change(); // name search (callers run it before showing the window)
+    Q_INVOKABLE void Edit1Change(); // code search
     void ToolButton8Click();  // "Seç"
     void ToolButton6Click();  // "   Cari Ekle   "
     void ToolButton4Click();  // "Cari Kart"
