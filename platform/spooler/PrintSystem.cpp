@@ -6,17 +6,19 @@
 #include "platform/os/Seam.h"
 #include "platform/spooler/PortMonitorDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTextStream>
 #include <QThread>
+
+#include <cstdio>
 
 namespace platform {
 
@@ -286,11 +288,21 @@ std::optional<QJsonObject> PrintSystem::load() const
 bool PrintSystem::save(const QJsonObject& state)
 {
     QDir().mkpath(root_);
-    QSaveFile f(statePath());
-    if (!f.open(QIODevice::WriteOnly))
+    // Written beside and renamed over the old file, so that a reader sees the old state or the
+    // new one, never a part.
+    const QString temp = statePath() + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    f.write(QJsonDocument(state).toJson(QJsonDocument::Indented));
-    return f.commit();
+    const QByteArray bytes = QJsonDocument(state).toJson(QJsonDocument::Indented);
+    const bool written = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    if (!written || std::rename(QFile::encodeName(temp).constData(),
+                                QFile::encodeName(statePath()).constData()) != 0) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
 }
 
 bool PrintSystem::fail(int code)

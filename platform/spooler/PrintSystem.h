@@ -5,7 +5,7 @@
 // and shell open. Calls keep the shape and failure modes of the system calls they stand for
 // (false or nothing plus lastError()), and every call is written to the journal.
 //
-// State lives in <root>/system.json (written whole and atomically, under a lock file, so that
+// State lives in <root>/system.json (replaced whole, under a lock file, so that
 // two programs on one root do not lose each other's changes), the driver directories under
 // <root>/spool/drivers/, the journal in <root>/journal.log. A missing state file is seeded with
 // the defaults; an unreadable one is left as it is and every call fails.
