@@ -49,6 +49,15 @@ inline void copyTree(const QString& from, const QString& to)
     }
 }
 
+// A folder in memory where there is one: the tests copy and write many small files, which a
+// busy disk makes slow.
+inline QString temporaryTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/test_pavilo-XXXXXX");
+}
+
 class PaviloTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -143,7 +152,7 @@ protected:
         return n;
     }
 
-    QTemporaryDir work;
+    QTemporaryDir work{temporaryTemplate()};
     QString oldCwd;
     std::unique_ptr<PrintSystem> sys;
     PrintSystem* before = nullptr;
