@@ -305,16 +305,19 @@ bool PrintSystem::save(const QJsonObject& state)
     return true;
 }
 
-bool PrintSystem::fail(int code)
+bool PrintSystem::failed(const QString& call, int code, const QString& detail)
 {
+    if (!code)
+        return false;
     lastError_ = code;
-    return false;
+    log(call, errorResult(code) + detail);
+    return true;
 }
 
-bool PrintSystem::succeed()
+void PrintSystem::succeeded(const QString& call, const QString& result)
 {
     lastError_ = winerr::Success;
-    return true;
+    log(call, result);
 }
 
 void PrintSystem::log(const QString& call, const QString& result) const
@@ -349,8 +352,7 @@ std::optional<QJsonObject> PrintSystem::stateFor(const QString& call)
 {
     std::optional<QJsonObject> state = load();
     if (!state) {
-        fail(winerr::InvalidData);
-        log(call, QStringLiteral("state file %1 unreadable").arg(q(statePath())));
+        failed(call, winerr::InvalidData, QStringLiteral(": state file %1 unreadable").arg(q(statePath())));
         return std::nullopt;
     }
     if (!QFile::exists(statePath()))
@@ -405,16 +407,12 @@ std::optional<OsVersionInfo> PrintSystem::getVersionEx(int recordSize)
         else if (recordSize != VersionRecordEx && recordSize != VersionRecord)
             code = winerr::InvalidParameter;
     }
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return std::nullopt;
-    }
     OsVersionInfo v{os.value("platformId").toInt(), os.value("major").toInt(),
                     os.value("minor").toInt(), os.value("build").toInt(),
                     os.value("csdVersion").toString()};
-    succeed();
-    log(call, QStringLiteral("platform %1, version %2.%3.%4").arg(v.platformId).arg(v.major).arg(v.minor).arg(v.build));
+    succeeded(call, QStringLiteral("platform %1, version %2.%3.%4").arg(v.platformId).arg(v.major).arg(v.minor).arg(v.build));
     return v;
 }
 
@@ -428,28 +426,24 @@ Wow64Answer PrintSystem::isWow64Process()
     Wow64Answer a;
     a.functionFound = w.value("function").toBool();
     if (!a.functionFound) {
-        fail(winerr::ProcNotFound);
-        log(call, QStringLiteral("function not found"));
+        failed(call, winerr::ProcNotFound);
         return a;
     }
     const int code = faultOf(*state, QStringLiteral("IsWow64Process"));
     if (code || !w.value("callSucceeds").toBool()) {
-        fail(code ? code : winerr::AccessDenied);
-        log(call, errorResult(lastError_));
+        failed(call, code ? code : winerr::AccessDenied);
         return a;
     }
     a.callSucceeded = true;
     a.flag = w.value("flag").toInt();
-    succeed();
-    log(call, QStringLiteral("flag %1").arg(a.flag));
+    succeeded(call, QStringLiteral("flag %1").arg(a.flag));
     return a;
 }
 
 QString PrintSystem::getCurrentDirectory()
 {
     const QString dir = QDir::currentPath();
-    succeed();
-    log(QStringLiteral("GetCurrentDirectory()"), q(dir));
+    succeeded(QStringLiteral("GetCurrentDirectory()"), q(dir));
     return dir;
 }
 
@@ -494,13 +488,9 @@ bool PrintSystem::copyFile(const QString& existingFile, const QString& newFile, 
             }
         }
     }
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return false;
-    }
-    succeed();
-    log(call, QStringLiteral("ok"));
+    succeeded(call, QStringLiteral("ok"));
     return true;
 }
 
@@ -515,14 +505,11 @@ int PrintSystem::shellExecute(const QString& verb, const QString& file)
         code = 31; // no association for the verb
     if (!code && !Launcher::instance().start(nativePath(file)))
         code = winerr::FileNotFound;
-    if (code) {
-        fail(code);
-        log(call, QString::number(code));
-        return code;
-    }
-    succeed();
-    log(call, QStringLiteral("42"));
-    return 42;
+    // The result is what the shell returns: an error code, or a value above 32.
+    const int result = code ? code : 42;
+    lastError_ = code;
+    log(call, QString::number(result));
+    return result;
 }
 
 void PrintSystem::sleep(int ms)
@@ -565,13 +552,9 @@ std::optional<QString> PrintSystem::getPrinterDriverDirectory(const QString& env
         code = winerr::InvalidEnvironment;
     if (!code && !QDir().mkpath(dir))
         code = winerr::AccessDenied;
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return std::nullopt;
-    }
-    succeed();
-    log(call, q(dir));
+    succeeded(call, q(dir));
     return dir;
 }
 
@@ -607,8 +590,7 @@ bool PrintSystem::addPrinterDriver(const DriverInfo3& info)
         }
     }
     if (code) {
-        fail(code);
-        log(call, errorResult(code) + (missing.isEmpty() ? QString() : QStringLiteral(" for ") + q(missing)));
+        failed(call, code, missing.isEmpty() ? QString() : QStringLiteral(" for ") + q(missing));
         return false;
     }
     QJsonArray drivers = state->value("drivers").toArray();
@@ -627,12 +609,10 @@ bool PrintSystem::addPrinterDriver(const DriverInfo3& info)
         drivers.append(record);
     state->insert("drivers", drivers);
     if (!save(*state)) {
-        fail(winerr::AccessDenied);
-        log(call, errorResult(winerr::AccessDenied));
+        failed(call, winerr::AccessDenied);
         return false;
     }
-    succeed();
-    log(call, replaced ? QStringLiteral("ok (replaced)") : QStringLiteral("ok"));
+    succeeded(call, replaced ? QStringLiteral("ok (replaced)") : QStringLiteral("ok"));
     return true;
 }
 
@@ -679,15 +659,11 @@ quintptr PrintSystem::addPrinter(const PrinterInfo2& info)
         if (!save(*state))
             code = winerr::AccessDenied;
     }
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return 0;
-    }
     const quintptr handle = nextPrinterHandle_++;
     openPrinters_.insert(handle);
-    succeed();
-    log(call, QStringLiteral("handle %1").arg(handle));
+    succeeded(call, QStringLiteral("handle %1").arg(handle));
     return handle;
 }
 
@@ -700,14 +676,10 @@ bool PrintSystem::closePrinter(quintptr handle)
     int code = faultOf(*state, QStringLiteral("ClosePrinter"));
     if (!code && !openPrinters_.contains(handle))
         code = winerr::InvalidHandle;
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return false;
-    }
     openPrinters_.erase(handle);
-    succeed();
-    log(call, QStringLiteral("ok"));
+    succeeded(call, QStringLiteral("ok"));
     return true;
 }
 
@@ -716,16 +688,12 @@ std::optional<QList<PortInfo2>> PrintSystem::enumPorts()
     const std::optional<QJsonObject> state = stateFor(QStringLiteral("EnumPorts"));
     if (!state)
         return std::nullopt;
-    if (const int code = faultOf(*state, QStringLiteral("EnumPorts"))) {
-        fail(code);
-        log(QStringLiteral("EnumPorts(2)"), errorResult(code));
+    if (failed(QStringLiteral("EnumPorts(2)"), faultOf(*state, QStringLiteral("EnumPorts"))))
         return std::nullopt;
-    }
     QList<PortInfo2> ports;
     for (const QJsonValue& v : state->value("ports").toArray())
         ports += portFromJson(v.toObject());
-    succeed();
-    log(QStringLiteral("EnumPorts(2)"), QStringLiteral("%1 ports").arg(ports.size()));
+    succeeded(QStringLiteral("EnumPorts(2)"), QStringLiteral("%1 ports").arg(ports.size()));
     return ports;
 }
 
@@ -734,16 +702,12 @@ std::optional<QStringList> PrintSystem::enumMonitors()
     const std::optional<QJsonObject> state = stateFor(QStringLiteral("EnumMonitors"));
     if (!state)
         return std::nullopt;
-    if (const int code = faultOf(*state, QStringLiteral("EnumMonitors"))) {
-        fail(code);
-        log(QStringLiteral("EnumMonitors(1)"), errorResult(code));
+    if (failed(QStringLiteral("EnumMonitors(1)"), faultOf(*state, QStringLiteral("EnumMonitors"))))
         return std::nullopt;
-    }
     QStringList monitors;
     for (const QJsonValue& v : state->value("monitors").toArray())
         monitors += v.toString();
-    succeed();
-    log(QStringLiteral("EnumMonitors(1)"), q(monitors.join(QStringLiteral("\", \""))));
+    succeeded(QStringLiteral("EnumMonitors(1)"), q(monitors.join(QStringLiteral("\", \""))));
     return monitors;
 }
 
@@ -760,11 +724,8 @@ bool PrintSystem::addPort(QWidget* owner, const QString& monitorName)
             monitor = v.toString();
     if (!code && monitor.isEmpty())
         code = winerr::UnknownPortMonitor;
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return false;
-    }
     QStringList existing;
     for (const QJsonValue& v : state->value("ports").toArray())
         existing += v.toObject().value("name").toString();
@@ -772,8 +733,7 @@ bool PrintSystem::addPort(QWidget* owner, const QString& monitorName)
     // while the dialog was open.
     const std::optional<NewPort> asked = PortMonitorDialog::askNewPort(owner, monitor, existing);
     if (!asked) {
-        fail(winerr::Cancelled);
-        log(call, errorResult(winerr::Cancelled));
+        failed(call, winerr::Cancelled);
         return false;
     }
     Session session(*this);
@@ -791,13 +751,9 @@ bool PrintSystem::addPort(QWidget* owner, const QString& monitorName)
         if (!save(*state))
             code = winerr::AccessDenied;
     }
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return false;
-    }
-    succeed();
-    log(call, QStringLiteral("ok, port %1").arg(q(asked->name)));
+    succeeded(call, QStringLiteral("ok, port %1").arg(q(asked->name)));
     return true;
 }
 
@@ -812,17 +768,13 @@ bool PrintSystem::configurePort(QWidget* owner, const QString& portName)
     const int at = indexOfName(ports, "name", portName);
     if (!code && (portName.isEmpty() || at < 0))
         code = winerr::UnknownPort;
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return false;
-    }
     const QJsonObject found = ports.at(at).toObject();
     QJsonObject settings = found.value("settings").toObject();
     const PortInfo2 port = portFromJson(found);
     if (!PortMonitorDialog::askSettings(owner, port, settings)) {
-        fail(winerr::Cancelled);
-        log(call, errorResult(winerr::Cancelled));
+        failed(call, winerr::Cancelled);
         return false;
     }
     Session session(*this);
@@ -843,13 +795,9 @@ bool PrintSystem::configurePort(QWidget* owner, const QString& portName)
         if (!save(*state))
             code = winerr::AccessDenied;
     }
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return false;
-    }
-    succeed();
-    log(call, QStringLiteral("ok %1").arg(QString::fromUtf8(
+    succeeded(call, QStringLiteral("ok %1").arg(QString::fromUtf8(
                                               QJsonDocument(settings).toJson(QJsonDocument::Compact))));
     return true;
 }
@@ -867,15 +815,11 @@ std::optional<int> PrintSystem::regOpenKeyEx(RegRoot root, const QString& subKey
     int code = faultOf(*state, QStringLiteral("RegOpenKeyEx"));
     if (!code && findKey(state->value("registry").toObject(), path).isEmpty())
         code = winerr::FileNotFound;
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return std::nullopt;
-    }
     const int key = nextKey_++;
     openKeys_[key] = path;
-    succeed();
-    log(call, QStringLiteral("key %1").arg(key));
+    succeeded(call, QStringLiteral("key %1").arg(key));
     return key;
 }
 
@@ -904,13 +848,9 @@ int PrintSystem::regSetValueEx(int key, const QString& name, const QString& text
         if (!save(*state))
             code = winerr::AccessDenied;
     }
-    if (code) {
-        fail(code);
-        log(call, errorResult(code));
+    if (failed(call, code))
         return code;
-    }
-    succeed();
-    log(call, QStringLiteral("ok"));
+    succeeded(call, QStringLiteral("ok"));
     return winerr::Success;
 }
 
@@ -918,12 +858,10 @@ int PrintSystem::regCloseKey(int key)
 {
     const QString call = QStringLiteral("RegCloseKey(%1)").arg(key);
     if (!openKeys_.erase(key)) {
-        fail(winerr::InvalidHandle);
-        log(call, errorResult(winerr::InvalidHandle));
+        failed(call, winerr::InvalidHandle);
         return winerr::InvalidHandle;
     }
-    succeed();
-    log(call, QStringLiteral("ok"));
+    succeeded(call, QStringLiteral("ok"));
     return winerr::Success;
 }
 

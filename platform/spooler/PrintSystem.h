@@ -206,8 +206,10 @@ public:
 private:
     class Session;
 
-    bool fail(int code);
-    bool succeed();
+    // Ends a call that failed with code (nothing when code is 0): sets lastError() and records
+    // the error, with detail after it; true when it failed.
+    bool failed(const QString& call, int code, const QString& detail = {});
+    void succeeded(const QString& call, const QString& result);
     // Records one call: "Name(args) -> result".
     void log(const QString& call, const QString& result) const;
     std::optional<QJsonObject> load() const;

@@ -25,6 +25,23 @@ std::function<void(D&)> closeBox()
     return [](D& d) { d.close(); };
 }
 
+// A driver that records the dialog's showing and acts on it with the next action of the list.
+template <class D>
+std::function<void(D&)> playing(const char* name, const QList<std::function<void(D&)>>& actions,
+                                QStringList& seen)
+{
+    auto next = std::make_shared<int>(0);
+    return [name, next, &actions, &seen](D& d) {
+        seen += QString::fromLatin1(name);
+        if (*next < actions.size()) {
+            actions.at((*next)++)(d);
+        } else {
+            ADD_FAILURE() << name << " shown once more than expected";
+            d.abortModal();
+        }
+    };
+}
+
 struct ChainCase {
     const char* name;
     QList<OsAction> os;          // one per showing, in order
@@ -104,33 +121,8 @@ TEST_F(PaviloTest, EachCommandLeadsWhereItShould)
         if (c.installed)
             expectMessage("Completed!");
         QStringList seen;
-        int os = 0, detail = 0, port = 0;
-        auto take = [](const auto& list, int& at) {
-            EXPECT_LT(at, list.size()) << "shown once more than expected";
-            return at < list.size() ? list.at(at++) : nullptr;
-        };
-        runChain(
-            [&](pavilo::SelectOsDialog& d) {
-                seen += "os";
-                if (auto a = take(c.os, os))
-                    a(d);
-                else
-                    d.abortModal();
-            },
-            [&](pavilo::DetailSettingDialog& d) {
-                seen += "detail";
-                if (auto a = take(c.detail, detail))
-                    a(d);
-                else
-                    d.abortModal();
-            },
-            [&](pavilo::SelectPortDialog& d) {
-                seen += "port";
-                if (auto a = take(c.port, port))
-                    a(d);
-                else
-                    d.abortModal();
-            });
+        runChain(playing("os", c.os, seen), playing("detail", c.detail, seen),
+                 playing("port", c.port, seen));
         EXPECT_EQ(seen.join(' ').toStdString(), c.seen);
         EXPECT_EQ(sys->printer("TX-K2(Cut) Series").has_value(), c.installed);
         EXPECT_EQ(pavilo::ChosenPort, c.installed ? "LPT1:" : "");

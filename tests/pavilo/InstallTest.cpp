@@ -162,18 +162,20 @@ TEST_F(PaviloTest, DriverFilesAreFoundWhateverTheCaseOfTheirNames)
 
 struct FailureCase {
     const char* name;
-    std::function<void(PaviloTest&)> arrange;
+    std::function<void(PrintSystem&, const QString& workDir)> arrange;
     std::optional<QString> message;  // the failure's message, when one is shown
     bool filesCopied, driverRegistered, printerCreated;
     std::optional<QString> device;   // the "Device" value afterwards
     bool completed;
 };
 
-class InstallFailure : public PaviloTest, public ::testing::WithParamInterface<FailureCase> {
-public:
-    PrintSystem& system() { return *sys; }
-    QString workPath(const QString& p) { return work.filePath(p); }
-};
+class InstallFailure : public PaviloTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// The named call fails with "Access is denied".
+std::function<void(PrintSystem&, const QString&)> refused(const char* call)
+{
+    return [call](PrintSystem& s, const QString&) { s.setFault(QString::fromLatin1(call), 5); };
+}
 
 void PrintTo(const FailureCase& c, std::ostream* os)
 {
@@ -183,7 +185,7 @@ void PrintTo(const FailureCase& c, std::ostream* os)
 TEST_P(InstallFailure, IsReportedAndStopsWhatDependsOnIt)
 {
     const FailureCase& c = GetParam();
-    c.arrange(*this);
+    c.arrange(*sys, work.path());
     const QStringList before = sys->journal();
     if (c.message)
         expectMessage(*c.message);
@@ -211,44 +213,37 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, InstallFailure,
     ::testing::Values(
         FailureCase{"no driver directory",
-                    [](PaviloTest& t) {
-                        static_cast<InstallFailure&>(t).system().setFault("GetPrinterDriverDirectory", 5);
-                    },
+                    refused("GetPrinterDriverDirectory"),
                     "Finding the printer driver directory for \"Windows x64\" failed: Access is "
                     "denied. (error 5)\nThe installation was stopped.",
                     false, false, false, std::nullopt, false},
         FailureCase{"a driver file missing",
-                    [](PaviloTest& t) {
-                        QFile::remove(static_cast<InstallFailure&>(t).workPath("Printer Driver/x64/TXUNI.dll"));
-                    },
+                    [](PrintSystem&, const QString& dir) { QFile::remove(dir + "/Printer Driver/x64/TXUNI.dll"); },
                     "Copying \"TXUNI.dll\" from \"Printer Driver\\x64\\\" failed: The system cannot find "
                     "the file specified. (error 2)\nThe installation was stopped.",
                     false, false, false, std::nullopt, false},
         FailureCase{"copying refused",
-                    [](PaviloTest& t) { static_cast<InstallFailure&>(t).system().setFault("CopyFile", 5); },
+                    refused("CopyFile"),
                     "Copying \"TXKN.DLL\" from \"Printer Driver\\x64\\\" failed: Access is denied. "
                     "(error 5)\nThe installation was stopped.",
                     false, false, false, std::nullopt, false},
         FailureCase{"driver registration refused",
-                    [](PaviloTest& t) {
-                        static_cast<InstallFailure&>(t).system().setFault("AddPrinterDriver", 5);
-                    },
+                    refused("AddPrinterDriver"),
                     "Registering the printer driver \"TX-K2(Cut) Series\" failed: Access is denied. "
                     "(error 5)\nThe installation was stopped.",
                     true, false, false, std::nullopt, false},
         FailureCase{"printer creation refused",
-                    [](PaviloTest& t) { static_cast<InstallFailure&>(t).system().setFault("AddPrinter", 5); },
+                    refused("AddPrinter"),
                     "Creating the printer \"TX-K2(Cut) Series\" on the port \"LPT1:\" failed: Access is "
                     "denied. (error 5)\nThe installation was stopped.",
                     true, true, false, std::nullopt, false},
         FailureCase{"registry key missing",
-                    [](PaviloTest& t) {
-                        static_cast<InstallFailure&>(t).system().removeRegistryKey(platform::RegRoot::CurrentUser,
-                                                                                  kWindowsKey);
+                    [](PrintSystem& s, const QString&) {
+                        s.removeRegistryKey(platform::RegRoot::CurrentUser, kWindowsKey);
                     },
                     kRegistryFailed, true, true, true, std::nullopt, true},
         FailureCase{"registry write refused",
-                    [](PaviloTest& t) { static_cast<InstallFailure&>(t).system().setFault("RegSetValueEx", 5); },
+                    refused("RegSetValueEx"),
                     kRegistryFailed, true, true, true, std::nullopt, true}));
 
 // The port was removed by another program while the list was on screen.
