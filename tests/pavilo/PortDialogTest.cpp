@@ -220,7 +220,11 @@ TEST_F(PaviloTest, CreatePortAddsThroughTheMonitorAndRefillsTheList)
              [&](pavilo::SelectPortDialog& d) {
                  EXPECT_EQ(d.firstSelectedRow(), 1);
                  clickRow(d.ui->PortList, 2);
-                 click(d.ui->CreatePortButton);
+                 // By keyboard: Tab leaves the list for the first button.
+                 d.ui->PortList->setFocus();
+                 QTest::keyClick(d.ui->PortList, Qt::Key_Tab);
+                 ASSERT_EQ(d.focusWidget(), d.ui->CreatePortButton);
+                 QTest::keyClick(d.ui->CreatePortButton, Qt::Key_Return);
                  afterClose = listed(d);
                  selectedAfterClose = d.firstSelectedRow();
                  click(d.ui->CreatePortButton);
