@@ -354,6 +354,7 @@ void ReportDesigner::build()
     canvas->setObjectName(QStringLiteral("canvas"));
     canvas->setBackgroundBrush(QColor(200, 200, 200));
     canvas->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    canvas->scale(1.5, 1.5);
 
     auto* side = new QWidget(split);
     auto* sideLayout = new QVBoxLayout(side);

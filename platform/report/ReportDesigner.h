@@ -71,7 +71,6 @@ public:
     QTreeWidget* fieldTree = nullptr;
     QToolButton* btnSave = nullptr;
     QToolButton* btnPreview = nullptr;
-    QToolButton* btnPage = nullptr;
     QToolButton* btnClose = nullptr;
     QToolButton* btnUndo = nullptr;
     QToolButton* btnRedo = nullptr;
