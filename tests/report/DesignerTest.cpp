@@ -12,6 +12,9 @@
 #include "platform/report/ReportPreview.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
@@ -193,4 +196,36 @@ TEST(DesignerTest, PreviewUsesTheReportsDataAndPrintsNothing)
     EXPECT_FALSE(f.report.DesignReport(kFile));
     EXPECT_EQ(shown, (QStringList{"ADİSYON", "Çay"}));
     EXPECT_TRUE(f.printers.jobs().isEmpty());
+}
+
+TEST(DesignerTest, KeysMoveAndDeleteAndBandsTakeTheirOptions)
+{
+    Fixture f;
+    auto driver = testsupport::onModal<ReportDesigner>([&](ReportDesigner& d) {
+        d.select(1, 0);
+        d.canvas->setFocus();
+        QTest::keyClick(d.canvas, Qt::Key_Right);
+        QTest::keyClick(d.canvas, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_DOUBLE_EQ(d.design().bands[1].objects[0].x, 0.5);
+        EXPECT_DOUBLE_EQ(d.design().bands[1].objects[0].y, 0.1);
+
+        // The lines print as labels, three side by side.
+        d.select(1, -1);
+        d.propBandColumns->setValue(3);
+        EXPECT_EQ(d.design().bands[1].columns, 3);
+        EXPECT_FALSE(d.propBandRepeat->isEnabled()) << "only headers repeat";
+
+        // A bar code of another kind.
+        const int code = d.addObject(1, ObjectKind::Barcode, QPointF(40, 0));
+        d.select(1, code);
+        d.propKind->setCurrentIndex(d.propKind->findData(QStringLiteral("ean13")));
+        EXPECT_EQ(d.design().bands[1].objects[code].symbology, QStringLiteral("ean13"));
+        d.canvas->setFocus();
+        QTest::keyClick(d.canvas, Qt::Key_Delete);
+        EXPECT_EQ(d.design().bands[1].objects.size(), 1);
+        EXPECT_TRUE(d.save());
+        d.close();
+    });
+    EXPECT_TRUE(f.report.DesignReport(kFile));
+    EXPECT_EQ(f.report.design().bands[1].columns, 3);
 }
