@@ -125,6 +125,7 @@ public:
 
     // The table button pressed last.
     const QString& selectedTableName() const { return selectedTableName_; }
+    qint64 selectedTableId() const { return selectedTableId_; }
 
     // Start-up state read by the floor plan and the login.
     bool startupPrintFlag() const { return startupPrintFlag_; }
@@ -142,6 +143,8 @@ public:
 
     int idleCounter() const { return idleCounter_; }
     int idleLimit() const { return idleLimit_; }
+    // The idle limit for `EkranSure` minutes.
+    static int idleLimitFor(int minutes);
     // Resets the idle counter (mouse over the first hall or the side bar, a menu change).
     void resetIdle() { idleCounter_ = 0; }
 
@@ -181,6 +184,7 @@ private:
     void openModeless(platform::Form* form);
 
     QString selectedTableName_;
+    qint64 selectedTableId_ = 0;
     QString selectedTableState_;
     bool startupPrintFlag_ = true;
     bool deleteRightSnapshot_ = false;
@@ -199,6 +203,8 @@ private:
 
     QString sourceBill_ = QStringLiteral("0");
     qint64 sourceTable_ = 0;
+    qint64 sourceTableId_ = 0; // the table the pending bill came from
+    bool pendingMerge_ = false;
 
     int idleCounter_ = -2;
     int idleLimit_ = 20;
