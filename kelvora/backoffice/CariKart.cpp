@@ -487,7 +487,8 @@ void TCariKart1::SpeedButton1Click()
 
 void TCariKart1::ToolButton11Click()
 {
-    if (!Table1.isActive())
+    // With no customer listed there is nothing to edit (a new one comes from "Yeni Ekle").
+    if (!hasRecord())
         return;
     Table1.edit();
 }

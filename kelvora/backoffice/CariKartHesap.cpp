@@ -54,6 +54,8 @@ void TCariKart1::IslemleriGuncelle()
 
 void TCariKart1::ResimEkle1Click()
 {
+    if (!hasRecord())
+        return;
     Table1.edit();
     DBImage1DblClick();
 }
