@@ -319,6 +319,17 @@ OpenedBill openBill(Query& header, Query& lines, qint64 docNo, const QDateTime& 
     return r;
 }
 
+bool loadDocument(Query& header, Query& lines, qint64 docNo)
+{
+    header.setSql(QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=:pId"));
+    header.setParam(QStringLiteral("pId"), docNo);
+    header.open();
+    lines.setSql(BillLinesSql);
+    lines.setParam(QStringLiteral("pFisNo"), docNo);
+    lines.open();
+    return !header.isEmpty();
+}
+
 SaveResult writeBill(Database& db, const BillSave& bill, const QList<BillLine>& lines,
                      QString* fingerprint)
 {

@@ -78,6 +78,10 @@ struct OpenedBill {
 OpenedBill openBill(platform::Query& header, platform::Query& lines, qint64 docNo,
                     const QDateTime& now);
 
+// Loads a document as it is stored (any kind) into the header and line datasets, without
+// changing it. False when there is no such document.
+bool loadDocument(platform::Query& header, platform::Query& lines, qint64 docNo);
+
 struct BillSave {
     qint64 docNo = 0;
     QString cariKod;
