@@ -66,7 +66,7 @@ QVariant BillLineModel::data(const QModelIndex& index, int role) const
     case BillGrid::cxGridGarson:
         return l.garson;
     case BillGrid::cxGridBasla:
-        return edit ? QVariant(l.basla) : (l.basla.isValid() ? Formatter::time(l.basla.time()) : QString());
+        return edit ? QVariant(l.basla) : (l.basla.isValid() ? l.basla.time().toString(QStringLiteral("HH:mm")) : QString());
     case BillGrid::cxGridFiyat:
         return edit ? QVariant(l.fiyat) : Formatter::number(l.fiyat, Formatter::AmountFormat);
     case BillGrid::cxGridKdv:
@@ -101,12 +101,7 @@ BillGrid::BillGrid(QWidget* parent)
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(28);
-    view_->horizontalHeader()->setDefaultSectionSize(64);
     view_->horizontalHeader()->setSectionResizeMode(cxGridAciklama, QHeaderView::Stretch);
-    view_->setColumnWidth(cxGridKod, 56);
-    view_->setColumnWidth(cxGridKdv, 40);
-    view_->setColumnWidth(cxGridTutar, 80);
-    view_->setColumnWidth(cxGridBasla, 76);
     footer_->setFrameShape(QFrame::StyledPanel);
     footer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* lay = new QVBoxLayout(this);
@@ -157,6 +152,10 @@ QString BillGrid::footerText() const { return footer_->text(); }
 
 void BillGrid::updateFooter()
 {
+    // Every column as wide as its texts; the name takes the rest.
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != cxGridAciklama)
+            view_->resizeColumnToContents(c);
     double quantity = 0;
     for (const data::BillLine& l : lines())
         quantity += l.miktar;

@@ -14,6 +14,7 @@
 #include "platform/ui/ErrorGuard.h"
 
 #include <QStyle>
+#include <QHeaderView>
 #include <QTableView>
 
 namespace data = kelvora::data;
@@ -24,7 +25,13 @@ TKisiTahsil1::TKisiTahsil1(QWidget* parent)
     , ui(new Ui::TKisiTahsil1)
 {
     ui->setupUi(this);
-    ui->cxGrid1TableView1->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    QTableView* grid = ui->cxGrid1TableView1->view();
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    QFont big = grid->font();
+    big.setPixelSize(16);
+    big.setBold(true);
+    grid->setFont(big);
+    grid->verticalHeader()->setDefaultSectionSize(30);
     const struct {
         QToolButton* button;
         QStyle::StandardPixmap icon;

@@ -31,9 +31,9 @@ TEST(BillWindow, OpensTheTablesBillWithHourlyLinesUpToTheMinute)
     for (int c = 0; c < BillGrid::ColumnCount; ++c)
         EXPECT_EQ(t.billGrid().view()->model()->headerData(c, Qt::Horizontal).toString(), header[c]);
     EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 1, 2, 3, 4, 5, 6, 7, 8}),
-              QStringList({"CAY|Çay|3|ADET|G1|20:10:00|5,00|8|15,00",
-                           "PASTA|Pasta|1|ADET|G2|20:12:00|27,00|18|27,00",
-                           "BLD|Bilardo|45|SAAT|G2|23:30:00|100,00|18|75,00"}));
+              QStringList({"CAY|Çay|3|ADET|G1|20:10|5,00|8|15,00",
+                           "PASTA|Pasta|1|ADET|G2|20:12|27,00|18|27,00",
+                           "BLD|Bilardo|45|SAAT|G2|23:30|100,00|18|75,00"}));
     EXPECT_EQ(t.billGrid().footerText(), QStringLiteral("Miktar: 49        Tutar: 117,00"));
     EXPECT_EQ(b.cxCurrencyEdit1->text(), QStringLiteral("117,00 TL"));
     EXPECT_EQ(b.cxCurrencyEdit3->text(), QStringLiteral("16,67 TL"));
@@ -131,7 +131,7 @@ TEST(BillWindow, SaveAndReopenKeepStartTimesSentQuantitiesAndNotes)
     t.clock.set(now().addSecs(30 * 60));
     t.openBill();
     EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2, 5, 8}),
-              QStringList({"CAY|3|00:00:00|15,00", "PASTA|1|00:00:00|27,00", "BLD|75|23:30:00|125,00"}));
+              QStringList({"CAY|3|00:00|15,00", "PASTA|1|00:00|27,00", "BLD|75|23:30|125,00"}));
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=10")), QStringList({"3"}));
 }
 
