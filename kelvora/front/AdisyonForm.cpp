@@ -74,6 +74,9 @@ void TAdisyonForm1::refreshWaiters()
 
 bool TAdisyonForm1::openBill(qint64 docNo)
 {
+    // Units moved to a personal bill not yet stored go back with the bill read anew.
+    if (KisiTahsil1->isVisible() && !KisiTahsil1->saved())
+        KisiTahsil1->close();
     const data::OpenedBill bill = data::openBill(Menu1->qStokFis, Menu1->qStokKal, docNo,
                                                  platform::Clock::instance().now());
     if (!bill.found) {

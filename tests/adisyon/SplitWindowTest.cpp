@@ -141,6 +141,21 @@ TEST(SplitWindow, KapatReopensTheSameBillAsStoredWhicheverTableWasPressedSince)
     EXPECT_TRUE(t.bill().RzToolButton1->isEnabled());
 }
 
+TEST(SplitWindow, OpeningAnotherBillDropsTheMovesNotSaved)
+{
+    BillTerminal t;
+    startSplit(t);
+    BillTerminal::doubleClick(t.billGrid(), 1);
+    // The cashier opens another table's bill from the floor plan meanwhile: the split may not
+    // go on with M1's cake against M2's bill.
+    t.openBill(QStringLiteral("M2"));
+    EXPECT_FALSE(KisiTahsil1->isVisible());
+    EXPECT_EQ(t.bill().cxTextEdit1->text(), QStringLiteral("20"));
+    EXPECT_TRUE(t.bill().RzToolButton1->isEnabled());
+    t.openBill();
+    EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2}), QStringList({"CAY|3", "PASTA|1", "BLD|45"}));
+}
+
 TEST(SplitWindow, ANewSplitStartsWithoutTheLastOnesNumberAndDiscount)
 {
     BillTerminal t;
