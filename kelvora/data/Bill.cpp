@@ -1,5 +1,6 @@
 #include "kelvora/data/Bill.h"
 
+#include "kelvora/data/Batch.h"
 #include "kelvora/data/Documents.h"
 #include "kelvora/data/Money.h"
 #include "kelvora/data/PrintQueue.h"
@@ -35,7 +36,7 @@ const QString StoredLinesSql = QStringLiteral(
 // Every column the order window writes, so that a save here loses none of them.
 const QString LineInsertSql = QStringLiteral(
     "INSERT INTO StokKal (FisNo,IslemTuru,CariKod,CariUnvan,Sid,Skodu,Barkod,Aciklama,Birim,Miktar,Bkdv,Bisk,Bisk2,Bisk3,Bisk4,BiskTop1,BiskTop2,BiskTop3,BiskTop4,BkdvTop,BFiyat,BToplam,DovizFiyat,DovizTipi,DovizToplam,Grup,Grup1,Grup2,Grup3,Grup4,Depo,Tipi,Tarih,Islem,Plasiyer,Carp2,Carp3,BelgeNo,Giren,Cikan,OzelAcik1,OzelAcik2,OzelAcik3,OzelAcik4,OzelAcik5,Yazdir)"
-    " VALUES (:pFisNo,RTRIM(:pIslemTuru),RTRIM(:pCariKod),RTRIM(:pUnvan),:pSid,RTRIM(:pSKodu),RTRIM(:pBarkod),RTRIM(:pAcik),RTRIM(:pBirim),:pMik,:pBkdv,0,0,0,0,0,0,0,0,:pKdvTop,:pFiyat,:pToplam,0,RTRIM(:pDovizTipi),0,RTRIM(:pGrup),RTRIM(:pGrup1),RTRIM(:pGrup2),RTRIM(:pGrup3),RTRIM(:pGrup4),RTRIM(:pDepo),RTRIM(:pTipi),:pTarih,RTRIM(:pIsl),RTRIM(:pPlasiyer),:pCarp2,:pCarp3,RTRIM(:pBelgeNo),:pGiren,:pCikan,RTRIM(:pOzelAcik1),:pBos,:pBos,:pBos,RTRIM(:pOzelAcik5),:pYazdir)");
+    " VALUES (:pFisNo,RTRIM(:pIslemTuru),RTRIM(:pCariKod),RTRIM(:pUnvan),:pSid,RTRIM(:pSKodu),RTRIM(:pBarkod),RTRIM(:pAcik),RTRIM(:pBirim),:pMik,:pBkdv,0,0,0,0,0,0,0,0,:pKdvTop,:pFiyat,:pToplam,0,RTRIM(:pDovizTipi),0,RTRIM(:pGrup),RTRIM(:pGrup1),RTRIM(:pGrup2),RTRIM(:pGrup3),RTRIM(:pGrup4),RTRIM(:pDepo),RTRIM(:pTipi),:pTarih,RTRIM(:pIsl),RTRIM(:pPlasiyer),NULL,NULL,RTRIM(:pBelgeNo),0,:pCikan,RTRIM(:pOzelAcik1),'','','',RTRIM(:pOzelAcik5),:pYazdir)");
 
 const QString SplitHeaderInsertSql = QStringLiteral(
     "INSERT INTO Stokisl (Cislemno,Fatura_No,Islem_Turu,CariKod,Unvan,Tarih,BelgeNo,AraToplam,Matrah,Kdv,Toplam,Indirim,Aciklama,Yazi_ile,SaticiKodu,Kdv_Onay,Tipi)"
@@ -70,6 +71,8 @@ struct LineColumns {
     }
     int kod, aciklama, miktar, birim, garson, tarih, fiyat, kdv, yazdir;
     int barkod, depo, tipi, ozelAcik1, ozelAcik5, dovizTipi, grup1, grup2, grup3, grup4;
+    // The lines of one save share their time: each text is read once.
+    mutable QHash<QString, QDateTime> times;
 };
 
 BillLine readLine(const Query& q, int row, const LineColumns& c)
@@ -83,7 +86,16 @@ BillLine readLine(const Query& q, int row, const LineColumns& c)
     l.miktar = Field::toFloat(v(c.miktar));
     l.birim = text(c.birim).trimmed();
     l.garson = text(c.garson).trimmed();
-    l.basla = Field::toDateTime(v(c.tarih));
+    const QVariant tarih = v(c.tarih);
+    if (tarih.typeId() == QMetaType::QString) {
+        const QString key = tarih.toString();
+        auto t = c.times.constFind(key);
+        if (t == c.times.cend())
+            t = c.times.insert(key, Field::toDateTime(tarih));
+        l.basla = *t;
+    } else {
+        l.basla = Field::toDateTime(tarih);
+    }
     l.fiyat = Field::toFloat(v(c.fiyat));
     l.kdv = Field::toFloat(v(c.kdv));
     l.yazdir = Field::toFloat(v(c.yazdir));
@@ -133,9 +145,9 @@ void insertLines(Database& db, const LineOwner& o, const QList<BillLine>& lines)
     if (lines.isEmpty())
         return;
     Query card(db, QStringLiteral("SELECT Id,OzelKod FROM StokKart Where Kod=:pKod"));
-    Query ins(db, LineInsertSql);
+    Batch ins(db, LineInsertSql);
     const auto set = [&ins](const char* name, const QVariant& value) {
-        ins.setParam(QString::fromLatin1(name), value);
+        ins.set(QString::fromLatin1(name), value);
     };
     set("pFisNo", o.fisNo);
     set("pIslemTuru", records::LineIssue);
@@ -143,11 +155,17 @@ void insertLines(Database& db, const LineOwner& o, const QList<BillLine>& lines)
     set("pUnvan", o.unvan);
     set("pIsl", records::KindOpen);
     set("pBelgeNo", o.belgeNo);
-    set("pGiren", 0.0);
-    set("pBos", QStringLiteral(""));
-    set("pCarp2", QVariant(QMetaType::fromType<double>()));
-    set("pCarp3", QVariant(QMetaType::fromType<double>()));
     const QDateTime day(o.tarih, QTime(0, 0));
+
+    // The per-line parameters, looked up once.
+    enum { Sid, SKodu, Barkod, Acik, Birim, Mik, Cikan, Bkdv, KdvTop, Fiyat, Toplam, DovizTipi, Grup,
+           Grup1, Grup2, Grup3, Grup4, Depo, Tipi, Tarih, Plasiyer, OzelAcik1, OzelAcik5, Yazdir, Count };
+    static const char* const names[Count] = {"pSid", "pSKodu", "pBarkod", "pAcik", "pBirim", "pMik",
+        "pCikan", "pBkdv", "pKdvTop", "pFiyat", "pToplam", "pDovizTipi", "pGrup", "pGrup1", "pGrup2",
+        "pGrup3", "pGrup4", "pDepo", "pTipi", "pTarih", "pPlasiyer", "pOzelAcik1", "pOzelAcik5", "pYazdir"};
+    int at[Count];
+    for (int i = 0; i < Count; ++i)
+        at[i] = ins.param(QString::fromLatin1(names[i]));
 
     QHash<QString, Card> cards;
     for (const BillLine& l : lines) {
@@ -164,36 +182,34 @@ void insertLines(Database& db, const LineOwner& o, const QList<BillLine>& lines)
             it = cards.insert(l.kod, c);
         }
         const double amount = l.amount();
-        set("pSid", it->id);
-        set("pSKodu", l.kod);
-        set("pBarkod", l.barkod);
-        set("pAcik", l.aciklama);
-        set("pBirim", l.birim);
-        set("pMik", l.miktar);
-        set("pCikan", l.miktar);
-        set("pBkdv", l.kdv);
-        set("pKdvTop", lineVat(amount, l.kdv));
-        set("pFiyat", l.fiyat);
-        set("pToplam", amount);
-        set("pDovizTipi", l.dovizTipi.trimmed().isEmpty() ? records::LineCurrency : l.dovizTipi);
-        set("pGrup", it->grup);
-        set("pGrup1", l.grup1);
-        set("pGrup2", l.grup2);
-        set("pGrup3", l.grup3);
-        set("pGrup4", l.grup4);
-        set("pDepo", l.depo);
-        set("pTipi", l.tipi);
+        ins.set(at[Sid], it->id);
+        ins.set(at[SKodu], l.kod);
+        ins.set(at[Barkod], l.barkod);
+        ins.set(at[Acik], l.aciklama);
+        ins.set(at[Birim], l.birim);
+        ins.set(at[Mik], l.miktar);
+        ins.set(at[Cikan], l.miktar);
+        ins.set(at[Bkdv], l.kdv);
+        ins.set(at[KdvTop], lineVat(amount, l.kdv));
+        ins.set(at[Fiyat], l.fiyat);
+        ins.set(at[Toplam], amount);
+        ins.set(at[DovizTipi], l.dovizTipi.trimmed().isEmpty() ? records::LineCurrency : l.dovizTipi);
+        ins.set(at[Grup], it->grup);
+        ins.set(at[Grup1], l.grup1);
+        ins.set(at[Grup2], l.grup2);
+        ins.set(at[Grup3], l.grup3);
+        ins.set(at[Grup4], l.grup4);
+        ins.set(at[Depo], l.depo);
+        ins.set(at[Tipi], l.tipi);
         // A line priced by the hour keeps its own start, from which the next opening counts.
-        set("pTarih", l.hourly() && l.basla.isValid() ? l.basla : day);
-        set("pPlasiyer", o.plasiyer ? *o.plasiyer : l.garson);
-        set("pOzelAcik1", l.ozelAcik1);
-        set("pOzelAcik5", l.ozelAcik5.left(255));
-        set("pYazdir", l.yazdir);
-        ins.execSql();
+        ins.set(at[Tarih], l.hourly() && l.basla.isValid() ? l.basla : day);
+        ins.set(at[Plasiyer], o.plasiyer ? *o.plasiyer : l.garson);
+        ins.set(at[OzelAcik1], l.ozelAcik1);
+        ins.set(at[OzelAcik5], l.ozelAcik5.left(255));
+        ins.set(at[Yazdir], l.yazdir);
+        ins.exec();
     }
 }
-
-QString numberKey(double v) { return QString::number(v, 'g', 15); }
 
 } // namespace
 
@@ -263,16 +279,32 @@ std::optional<BillLine> takeOneUnit(QList<BillLine>& lines, int row)
     return unit;
 }
 
-QString linesFingerprint(const QList<BillLine>& lines)
+QByteArray linesFingerprint(const QList<BillLine>& lines)
 {
-    QString s;
+    QByteArray s;
+    s.reserve(lines.size() * 80);
+    const auto text = [&s](const QString& t) {
+        s += t.trimmed().toUtf8();
+        s += '\x1f';
+    };
+    const auto number = [&s](double v) {
+        v += 0.0; // -0 and 0 alike
+        s.append(reinterpret_cast<const char*>(&v), sizeof v);
+    };
     for (const BillLine& l : lines) {
-        const QStringList parts{l.kod.trimmed(), l.aciklama.trimmed(), l.birim.trimmed(),
-                                l.hourly() ? QStringLiteral("*") : numberKey(l.miktar),
-                                l.garson.trimmed(), numberKey(l.fiyat), numberKey(l.kdv),
-                                numberKey(l.yazdir), l.ozelAcik5.trimmed()};
-        s += parts.join(QChar(0x1F));
-        s += QChar(0x1E);
+        text(l.kod);
+        text(l.aciklama);
+        text(l.birim);
+        text(l.garson);
+        text(l.ozelAcik5);
+        if (l.hourly())
+            s += '*';
+        else
+            number(l.miktar);
+        number(l.fiyat);
+        number(l.kdv);
+        number(l.yazdir);
+        s += '\x1e';
     }
     return s;
 }
@@ -331,7 +363,7 @@ bool loadDocument(Query& header, Query& lines, qint64 docNo)
 }
 
 SaveResult writeBill(Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                     QString* fingerprint)
+                     QByteArray* fingerprint)
 {
     const BillTotals totals = billTotals(lines);
     // The header first: it holds the row against a payment or a deletion on another terminal.
@@ -366,10 +398,10 @@ SaveResult writeBill(Database& db, const BillSave& bill, const QList<BillLine>& 
 }
 
 SaveResult saveBill(Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                    QString* fingerprint)
+                    QByteArray* fingerprint)
 {
     platform::Transaction t(db);
-    QString saved;
+    QByteArray saved;
     const SaveResult r = writeBill(db, bill, lines, &saved);
     if (r != SaveResult::Saved)
         return r;

@@ -2,6 +2,7 @@
 // The bill as the bill window and the personal bill window hold it: its lines, the arithmetic of
 // amounts, totals, discount and one-unit moves, and the statements that open a bill, save it and
 // save a split bill. Every amount follows the money rule of Money.h.
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -63,7 +64,7 @@ std::optional<BillLine> takeOneUnit(QList<BillLine>& lines, int row);
 
 // What the lines were when read, to tell a later change by another terminal. Lines priced by the
 // hour count without their minutes, which every opening renews.
-QString linesFingerprint(const QList<BillLine>& lines);
+QByteArray linesFingerprint(const QList<BillLine>& lines);
 
 // The statement that reads a document's lines in the order they were written.
 extern const QString BillLinesSql; // :pFisNo
@@ -71,7 +72,7 @@ extern const QString BillLinesSql; // :pFisNo
 struct OpenedBill {
     bool found = false; // false: no open document of that number
     QList<BillLine> lines;
-    QString fingerprint;
+    QByteArray fingerprint;
 };
 // Loads the open document into the header and line datasets and brings every line priced by the
 // hour up to `now`, storing its minutes, amount and VAT part, in one transaction.
@@ -89,7 +90,7 @@ struct BillSave {
     QString belgeNo;
     QDate tarih;            // of the lines not priced by the hour
     double discount = 0;
-    QString openedFingerprint; // what the lines were when the window read them
+    QByteArray openedFingerprint; // what the lines were when the window read them
 };
 enum class SaveResult {
     Saved,
@@ -100,10 +101,10 @@ enum class SaveResult {
 // since they were read or closed it. The caller holds the transaction and rolls it back on
 // anything but Saved. On Saved, *fingerprint is that of the lines as now stored.
 SaveResult writeBill(platform::Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                     QString* fingerprint = nullptr);
+                     QByteArray* fingerprint = nullptr);
 // writeBill in a transaction of its own: on anything but Saved nothing has changed.
 SaveResult saveBill(platform::Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                    QString* fingerprint = nullptr);
+                    QByteArray* fingerprint = nullptr);
 
 struct SplitHeader {
     QString cariKod;

@@ -171,7 +171,7 @@ void TAdisyonForm1::RzToolButton1Click()
     if (!discount)
         return;
     const data::BillToSave s = billToSave(*discount);
-    QString saved;
+    QByteArray saved;
     switch (data::saveBill(Menu1->ADOConnection1, s.save, s.lines, &saved)) {
     case data::SaveResult::Saved:
         fingerprint_ = saved;

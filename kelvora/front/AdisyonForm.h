@@ -51,5 +51,5 @@ private:
     void refreshWaiters();
 
     qint64 docNo_ = 0;
-    QString fingerprint_;
+    QByteArray fingerprint_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Formatter.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -150,12 +151,29 @@ QString BillGrid::displayText(int row, int column) const
 
 QString BillGrid::footerText() const { return footer_->text(); }
 
+void BillGrid::fitColumns()
+{
+    // Every column as wide as its longest text; the name takes the rest. Measuring one text per
+    // column keeps a bill of hundreds of lines quick to show.
+    const QFontMetrics cells(view_->font());
+    const QFontMetrics header(view_->horizontalHeader()->font());
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (c == cxGridAciklama)
+            continue;
+        QString widest;
+        for (int r = 0; r < recordCount(); ++r) {
+            const QString t = displayText(r, c);
+            if (t.size() > widest.size())
+                widest = t;
+        }
+        const QString caption = model_->headerData(c, Qt::Horizontal).toString();
+        view_->setColumnWidth(c, std::max(cells.horizontalAdvance(widest), header.horizontalAdvance(caption)) + 16);
+    }
+}
+
 void BillGrid::updateFooter()
 {
-    // Every column as wide as its texts; the name takes the rest.
-    for (int c = 0; c < ColumnCount; ++c)
-        if (c != cxGridAciklama)
-            view_->resizeColumnToContents(c);
+    fitColumns();
     double quantity = 0;
     for (const data::BillLine& l : lines())
         quantity += l.miktar;

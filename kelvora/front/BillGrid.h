@@ -68,6 +68,7 @@ signals:
     void cellDoubleClicked(int row);
 
 private:
+    void fitColumns();
     void updateFooter();
 
     BillLineModel* model_;

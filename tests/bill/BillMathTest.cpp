@@ -153,7 +153,7 @@ TEST(BillMath, ThreeMovesOfThreeTeasLeaveThreeSeparateUnits)
 TEST(BillMath, FingerprintSeesEveryChangeButTheMinutesOfHourlyLines)
 {
     const QList<BillLine> opened{line(2, 5, 8), line(30, 100, 18, QStringLiteral("SAAT"))};
-    const QString fp = linesFingerprint(opened);
+    const QByteArray fp = linesFingerprint(opened);
     QList<BillLine> later = opened;
     later[1].miktar = 95; // another terminal opened the bill later
     EXPECT_EQ(linesFingerprint(later), fp);

@@ -55,7 +55,7 @@ TEST_F(BillStore, OnlyAnOpenDocumentOpens)
 TEST_F(BillStore, SaveKeepsStartTimesSentQuantitiesAndTheOrderWindowsColumns)
 {
     const OpenedBill b = open();
-    QString fp;
+    QByteArray fp;
     ASSERT_EQ(saveBill(db(), saveOf(b, 10), b.lines, &fp), SaveResult::Saved);
 
     EXPECT_EQ(lines(QStringLiteral("Skodu,Aciklama,Miktar,Birim,BFiyat,BToplam,Bkdv,BkdvTop,Tarih,Plasiyer,Yazdir,Cikan,Giren")),
