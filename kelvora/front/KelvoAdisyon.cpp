@@ -9,7 +9,7 @@
 void TMenu1::AdisyonAc()
 {
     // The button may be a tick old: the table's state is read again.
-    const QString state = kelvora::data::tableStateText(ADOConnection1, selectedTableName(), activeHall());
+    const QString state = kelvora::data::tableStateText(ADOConnection1, selectedTableId());
     const std::optional<qint64> bill = platform::parse::tryInt(state);
     if (!bill || *bill <= 0) {
         MasaOku();

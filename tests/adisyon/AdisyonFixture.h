@@ -16,6 +16,7 @@
 #include "ui_Tahsilat.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,6 +59,12 @@ public:
         startUp();
     }
     ~BillTerminal() { platform::setErrorSink(previousSink); }
+
+    // The demo's bill design in the working folder, as the terminal finds it.
+    void withBillDesign()
+    {
+        QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/demo/Adisyon.frf"), term.dir() + QStringLiteral("/Adisyon.frf"));
+    }
 
     // "Adisyon Aç" from the table's menu, as the user chooses it.
     void openBill(const QString& table = QStringLiteral("M1")) { menu(table, 1); }

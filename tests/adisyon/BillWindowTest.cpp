@@ -3,6 +3,7 @@
 #include "AdisyonFixture.h"
 
 #include "kelvora/backoffice/CariBul.h"
+#include "support/FakeReportPrinter.h"
 
 using namespace adisyon;
 using kelvora::BillGrid;
@@ -154,15 +155,21 @@ TEST(BillWindow, ASaveAfterAWaiterAddedLinesElsewhereIsRefusedAndTheBillReloaded
     EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
 }
 
-TEST(BillWindow, PrintStoresTheTotalsTheGuestSeesAndPrintsThatBill)
+TEST(BillWindow, PrintShowsTheTotalsTheGuestOwes)
 {
     BillTerminal t;
+    t.withBillDesign();
+    test::FakeReportPrinter printers;
     t.openBill();
+    // The stored header still has no totals; the billiard's minutes came with the opening.
     BillTerminal::type(t.bill().cxCurrencyEdit2, QStringLiteral("7"));
     BillTerminal::click(t.bill().RzToolButton5);
     EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT AraToplam, Indirim, Toplam FROM Stokisl WHERE Irsaliye_id=10")), QStringList({"117|7|110"}));
-    EXPECT_EQ(Menu1->qStokFis.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 10);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    const QStringList printed = printers.jobs()[0].texts();
+    for (const char* text : {"Fiş No: 000010", "Bilardo", "75,00", "110,00 ₺"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << " not in " << printed.join(u'|').toStdString();
 }
 
 TEST(BillWindow, ADoubleClickWithoutThePersonalBillMovesNothing)

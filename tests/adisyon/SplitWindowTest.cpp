@@ -3,6 +3,7 @@
 #include "AdisyonFixture.h"
 
 #include "kelvora/data/Bill.h"
+#include "support/FakeReportPrinter.h"
 
 using namespace adisyon;
 
@@ -236,16 +237,23 @@ TEST(SplitWindow, AFailedSaveKeepsBothWindowsAsTheyWere)
     EXPECT_TRUE(KisiTahsil1->saved());
 }
 
-TEST(SplitWindow, PrintLoadsTheSplitBill)
+TEST(SplitWindow, PrintPrintsTheSplitBill)
 {
     BillTerminal t;
+    t.withBillDesign();
+    test::FakeReportPrinter printers;
     startSplit(t);
     BillTerminal::doubleClick(t.billGrid(), 1);
+    BillTerminal::type(t.split().cxCurrencyEdit2, QStringLiteral("2"));
     BillTerminal::click(t.split().RzToolButton1);
     BillTerminal::click(t.split().RzToolButton5);
     EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
     EXPECT_EQ(Menu1->qStokFis.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), KisiTahsil1->splitNo());
-    EXPECT_EQ(Menu1->qStokKal.recordCount(), 1);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    const QStringList printed = printers.jobs()[0].texts();
+    for (const QString& text : {QStringLiteral("Fiş No: %1").arg(KisiTahsil1->splitNo(), 6, 10, QLatin1Char('0')), QStringLiteral("Pasta"), QStringLiteral("25,00 ₺")})
+        EXPECT_TRUE(printed.contains(text)) << text.toStdString() << " not in " << printed.join(u'|').toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Bilardo")));
 }
 
 } // namespace
