@@ -229,10 +229,12 @@ int elapsedMinutes(const QDateTime& start, const QDateTime& now)
 
 double hourlyAmount(double minutes, double pricePerHour) { return cents(minutes * pricePerHour / 60.0); }
 
-double BillLine::amount() const
+double lineAmount(const QString& birim, double quantity, double price)
 {
-    return hourly() ? hourlyAmount(miktar, fiyat) : lineAmount(miktar, fiyat);
+    return isHourlyUnit(birim) ? hourlyAmount(quantity, price) : lineAmount(quantity, price);
 }
+
+double BillLine::amount() const { return lineAmount(birim, miktar, fiyat); }
 
 double BillLine::vat() const { return lineVat(amount(), kdv); }
 

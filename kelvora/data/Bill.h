@@ -24,6 +24,9 @@ bool isHourlyUnit(const QString& birim);
 int elapsedMinutes(const QDateTime& start, const QDateTime& now);
 // The stored amount of minutes at a price per hour.
 double hourlyAmount(double minutes, double pricePerHour);
+// A line's stored amount by its unit: minutes at the hourly price for a line priced by the hour,
+// quantity × price for any other.
+double lineAmount(const QString& birim, double quantity, double price);
 
 struct BillLine {
     // The grid's nine columns (Tutar is amount()).
@@ -42,7 +45,7 @@ struct BillLine {
     QString grup1, grup2, grup3, grup4;
 
     bool hourly() const { return isHourlyUnit(birim); }
-    // Tutar: quantity × price, or minutes × price per hour / 60; to the cent.
+    // Tutar: lineAmount(birim, miktar, fiyat).
     double amount() const;
     double vat() const;
 };

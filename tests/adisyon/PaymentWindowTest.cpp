@@ -57,8 +57,9 @@ TEST(PaymentWindow, CashPaymentOfATableBillFreesTheTableOnScreen)
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Tarih, KasaAdi, CariKod, Unvan, Islemturu, Aciklama, Gelir FROM Kasa")),
               QStringList({"2024-03-02T00:00:00.000|Kasa 1|1|M1|Muh.Tahsil|10 Nolu Adisyon Tahsilatı|115"}));
     // The bill was saved as the window showed it, then paid.
-    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islem_Turu, Tipi, AraToplam, Indirim, Toplam FROM Stokisl WHERE Irsaliye_id=10")),
-              QStringList({"Perakende|P|117|2|115"}));
+    // The movement carries the day of the payment; the document keeps the day it was opened.
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islem_Turu, Tipi, AraToplam, Indirim, Toplam, Tarih FROM Stokisl WHERE Irsaliye_id=10")),
+              QStringList({"Perakende|P|117|2|115|2024-03-01T00:00:00.000"}));
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Miktar, Tarih FROM StokKal WHERE Skodu='BLD'")), QStringList({"45|2024-03-01T23:30:00.000"}));
 }
 
