@@ -4,6 +4,7 @@
 //   save: header update, the lines read to compare, delete, one card look-up per product,
 //         200 inserts, in a transaction;
 //   card payment: the document's update, the cash row, the bank row, the table, in a transaction.
+#include "BenchTerminal.h"
 #include "support/TestTerminal.h"
 
 #include "kelvora/Forms.h"
@@ -266,25 +267,6 @@ BENCHMARK(BM_BareOpenAndSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookCardPayment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCardPayment)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void ratio(const char* label, const char* mine, const char* bare) const
-    {
-        const auto m = times.find(mine);
-        const auto b = times.find(bare);
-        if (m != times.end() && b != times.end() && b->second > 0)
-            std::printf("%s / bare SQL: %.2f\n", label, m->second / b->second);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,11 +275,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     kelvora::initialiseApplication();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.ratio("open and save of 200 lines", "BM_OpenAndSaveBill", "BM_BareOpenAndSave");
-    reporter.ratio("open and save of 200 lines in the window", "BM_OpenAndSaveBillWindow", "BM_BareOpenAndSave");
-    reporter.ratio("card payment", "BM_BookCardPayment", "BM_BareCardPayment");
+    reporter.printRatio("open and save of 200 lines", "BM_OpenAndSaveBill", "BM_BareOpenAndSave");
+    reporter.printRatio("open and save of 200 lines in the window", "BM_OpenAndSaveBillWindow", "BM_BareOpenAndSave");
+    reporter.printRatio("card payment", "BM_BookCardPayment", "BM_BareCardPayment");
     terminal.reset();
     benchmark::Shutdown();
     return 0;

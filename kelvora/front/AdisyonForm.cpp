@@ -25,16 +25,9 @@ TAdisyonForm1::TAdisyonForm1(QWidget* parent)
 {
     ui->setupUi(this);
     ui->cxGrid1TableView1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const struct {
-        QToolButton* button;
-        QStyle::StandardPixmap icon;
-    } tools[] = {{ui->RzToolButton1, QStyle::SP_DialogSaveButton}, {ui->RzToolButton2, QStyle::SP_DialogCancelButton},
-                 {ui->RzToolButton3, QStyle::SP_DialogApplyButton}, {ui->RzToolButton4, QStyle::SP_FileDialogDetailedView},
-                 {ui->RzToolButton5, QStyle::SP_FileDialogContentsView}};
-    for (const auto& t : tools) {
-        t.button->setIcon(style()->standardIcon(t.icon));
-        t.button->setIconSize(QSize(28, 28));
-    }
+    kelvora::setToolIcons({{ui->RzToolButton1, QStyle::SP_DialogSaveButton}, {ui->RzToolButton2, QStyle::SP_DialogCancelButton},
+                           {ui->RzToolButton3, QStyle::SP_DialogApplyButton}, {ui->RzToolButton4, QStyle::SP_FileDialogDetailedView},
+                           {ui->RzToolButton5, QStyle::SP_FileDialogContentsView}});
 
     using platform::connectGuarded;
     connectGuarded(ui->RzToolButton1, &QToolButton::clicked, this, &TAdisyonForm1::RzToolButton1Click);
@@ -56,21 +49,6 @@ TAdisyonForm1::~TAdisyonForm1()
 const QList<data::BillLine>& TAdisyonForm1::lines() const { return ui->cxGrid1TableView1->lines(); }
 
 void TAdisyonForm1::appendLine(const data::BillLine& line) { ui->cxGrid1TableView1->appendLine(line); }
-
-void TAdisyonForm1::refreshWaiters()
-{
-    QComboBox* box = ui->cxLookupComboBox1;
-    const QString keep = box->currentText();
-    const QSignalBlocker quiet(box);
-    box->clear();
-    platform::Query& q = GarsonTan1->qGarson1;
-    if (q.isActive()) {
-        const int kod = q.fieldIndex(QStringLiteral("Kod"));
-        for (int r = 0; r < q.recordCount(); ++r)
-            box->addItem(platform::Field::toText(q.value(r, kod)).trimmed());
-    }
-    box->setEditText(keep);
-}
 
 bool TAdisyonForm1::openBill(qint64 docNo)
 {
@@ -98,8 +76,7 @@ bool TAdisyonForm1::openBill(qint64 docNo)
     ui->cxDateEdit1->setDate(tarih.isValid() ? tarih.date() : platform::Clock::instance().today());
     ui->cxDateEdit1->setToolTip(tarih.isValid() ? platform::Formatter::dateTime(tarih) : QString());
     ui->cxTextEdit4->setText(f("BelgeNo").asString().trimmed());
-    refreshWaiters();
-    ui->cxLookupComboBox1->setEditText(f("SaticiKodu").asString().trimmed());
+    kelvora::fillWaiterCodes(ui->cxLookupComboBox1, f("SaticiKodu").asString().trimmed());
     ui->cxMemo1->clear();
     ui->cxCurrencyEdit2->setValue(f("Indirim").asFloat());
     ui->cxGrid1TableView1->setLines(bill.lines);

@@ -48,8 +48,6 @@ public:
     void SpeedButton1Click();  // Ünvan Seç
 
 private:
-    void refreshWaiters();
-
     qint64 docNo_ = 0;
     QByteArray fingerprint_;
 };

@@ -1,6 +1,12 @@
 #include "kelvora/front/BillGrid.h"
 
+#include "kelvora/Forms.h"
+#include "kelvora/backoffice/GarsonTan.h"
+#include "platform/db/Field.h"
 #include "platform/ui/Formatter.h"
+
+#include <QComboBox>
+#include <QToolButton>
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -180,6 +186,27 @@ void BillGrid::updateFooter()
     footer_->setText(QStringLiteral("Miktar: %1        Tutar: %2")
                          .arg(Formatter::number(quantity, QuantityFormat),
                               Formatter::number(data::billTotals(lines()).subtotal, Formatter::AmountFormat)));
+}
+
+void fillWaiterCodes(QComboBox* box, const QString& text)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    const platform::Query& q = GarsonTan1->qGarson1;
+    if (q.isActive()) {
+        const int kod = q.fieldIndex(QStringLiteral("Kod"));
+        for (int r = 0; r < q.recordCount(); ++r)
+            box->addItem(platform::Field::toText(q.value(r, kod)).trimmed());
+    }
+    box->setEditText(text);
+}
+
+void setToolIcons(std::initializer_list<std::pair<QToolButton*, QStyle::StandardPixmap>> tools)
+{
+    for (const auto& [button, icon] : tools) {
+        button->setIcon(button->style()->standardIcon(icon));
+        button->setIconSize(QSize(28, 28));
+    }
 }
 
 } // namespace kelvora

@@ -8,8 +8,15 @@
 #include <QList>
 #include <QWidget>
 
+#include <QStyle>
+
+#include <initializer_list>
+#include <utility>
+
+class QComboBox;
 class QLabel;
 class QTableView;
+class QToolButton;
 
 namespace kelvora {
 
@@ -75,5 +82,10 @@ private:
     QTableView* view_;
     QLabel* footer_;
 };
+
+// What the bill and personal bill windows share beside the grid: the waiter box listing the
+// waiter codes, showing `text`, and the toolbar's pictures.
+void fillWaiterCodes(QComboBox* box, const QString& text);
+void setToolIcons(std::initializer_list<std::pair<QToolButton*, QStyle::StandardPixmap>> tools);
 
 } // namespace kelvora

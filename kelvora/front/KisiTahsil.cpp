@@ -32,15 +32,8 @@ TKisiTahsil1::TKisiTahsil1(QWidget* parent)
     big.setBold(true);
     grid->setFont(big);
     grid->verticalHeader()->setDefaultSectionSize(30);
-    const struct {
-        QToolButton* button;
-        QStyle::StandardPixmap icon;
-    } tools[] = {{ui->RzToolButton1, QStyle::SP_DialogSaveButton}, {ui->RzToolButton3, QStyle::SP_DialogApplyButton},
-                 {ui->RzToolButton5, QStyle::SP_FileDialogContentsView}, {ui->RzToolButton2, QStyle::SP_DialogCloseButton}};
-    for (const auto& t : tools) {
-        t.button->setIcon(style()->standardIcon(t.icon));
-        t.button->setIconSize(QSize(28, 28));
-    }
+    kelvora::setToolIcons({{ui->RzToolButton1, QStyle::SP_DialogSaveButton}, {ui->RzToolButton3, QStyle::SP_DialogApplyButton},
+                           {ui->RzToolButton5, QStyle::SP_FileDialogContentsView}, {ui->RzToolButton2, QStyle::SP_DialogCloseButton}});
     ui->RzToolButton3->setEnabled(false);
     ui->RzToolButton5->setEnabled(false);
 
@@ -71,15 +64,7 @@ void TKisiTahsil1::start(qint64 billDocNo)
     ui->cxTextEdit2->setText(bill.cxTextEdit2->text());
     ui->cxTextEdit3->setText(bill.cxTextEdit3->text());
     ui->cxTextEdit4->setText(bill.cxTextEdit4->text());
-    QComboBox* waiter = ui->cxLookupComboBox1;
-    waiter->clear();
-    platform::Query& q = GarsonTan1->qGarson1;
-    if (q.isActive()) {
-        const int kod = q.fieldIndex(QStringLiteral("Kod"));
-        for (int r = 0; r < q.recordCount(); ++r)
-            waiter->addItem(platform::Field::toText(q.value(r, kod)).trimmed());
-    }
-    waiter->setEditText(bill.cxLookupComboBox1->currentText());
+    kelvora::fillWaiterCodes(ui->cxLookupComboBox1, bill.cxLookupComboBox1->currentText());
     ui->cxMemo1->setPlainText(bill.cxMemo1->toPlainText());
     ui->cxDateEdit1->setDate(platform::Clock::instance().today());
     // Nothing of an earlier guest's split stays: no number, no discount.

@@ -111,19 +111,7 @@ public:
         return out;
     }
     // Rows of a statement, the columns joined by "|".
-    QStringList dbRows(const QString& sql)
-    {
-        platform::Query q(db(), sql);
-        q.open();
-        QStringList out;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << q.field(i).asString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList dbRows(const QString& sql) { return test::rows(db(), sql); }
 
     test::FakeClock clock{now()};
     QStringList errors;

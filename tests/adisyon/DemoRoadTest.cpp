@@ -46,20 +46,6 @@ void type(QLineEdit* e, const QString& text)
     QTest::keyClicks(e, text);
 }
 
-QStringList rows(platform::Database& db, const QString& sql)
-{
-    platform::Query q(db, sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            cells << q.field(i).asString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
 TEST(DemoRoad, ATablesBillSplitToAGuestByCardAndTheRestInCash)
 {
     test::FakePointer pointer;
@@ -155,14 +141,14 @@ TEST(DemoRoad, ATablesBillSplitToAGuestByCardAndTheRestInCash)
     EXPECT_EQ(test::scalar(*other, QStringLiteral("SELECT Durum FROM MasaTanim WHERE Masa='Masa 1'")).toInt(), 0);
     EXPECT_EQ(kelvora::data::countTables(*other).open, 0);
 
-    EXPECT_EQ(rows(*other, QStringLiteral("SELECT Tarih, KasaAdi, CariKod, Unvan, Islemturu, Banka, CekilenTutar, NakitTutar, Gelir, Gider, Aciklama FROM Kasa ORDER BY Id")),
+    EXPECT_EQ(test::rows(*other, QStringLiteral("SELECT Tarih, KasaAdi, CariKod, Unvan, Islemturu, Banka, CekilenTutar, NakitTutar, Gelir, Gider, Aciklama FROM Kasa ORDER BY Id")),
               QStringList({QStringLiteral("2024-03-01T00:00:00.000|Merkez Kasa|1|Masa 1|Pos Tahsil|Ziraat Bankası|340|0|340|340|%1 Nolu Adisyon POS Tahsilatı").arg(split),
                            QStringLiteral("2024-03-01T00:00:00.000|Merkez Kasa|1|Masa 1|Muh.Tahsil||||660||%1 Nolu Adisyon Tahsilatı").arg(bill)}));
-    EXPECT_EQ(rows(*other, QStringLiteral("SELECT b.KasaIslemNo=k.Id, b.HesapNo, b.Giren FROM BankIslem b JOIN Kasa k ON k.Islemturu='Pos Tahsil'")),
+    EXPECT_EQ(test::rows(*other, QStringLiteral("SELECT b.KasaIslemNo=k.Id, b.HesapNo, b.Giren FROM BankIslem b JOIN Kasa k ON k.Islemturu='Pos Tahsil'")),
               QStringList({"1|TR410001000123456789012345|340"}));
-    EXPECT_EQ(rows(*other, QStringLiteral("SELECT Irsaliye_id, Islem_Turu, Tipi, Alinan, Toplam FROM Stokisl ORDER BY Irsaliye_id")),
+    EXPECT_EQ(test::rows(*other, QStringLiteral("SELECT Irsaliye_id, Islem_Turu, Tipi, Alinan, Toplam FROM Stokisl ORDER BY Irsaliye_id")),
               QStringList({QStringLiteral("%1|Perakende|P||660").arg(bill), QStringLiteral("%1|Perakende|PP|340|340").arg(split)}));
-    EXPECT_EQ(rows(*other, QStringLiteral("SELECT COUNT(*) FROM CariIslem WHERE Aciklama LIKE '%Adisyon%'")), QStringList({"0"}));
+    EXPECT_EQ(test::rows(*other, QStringLiteral("SELECT COUNT(*) FROM CariIslem WHERE Aciklama LIKE '%Adisyon%'")), QStringList({"0"}));
     platform::setErrorSink(previousSink);
 }
 

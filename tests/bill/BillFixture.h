@@ -71,16 +71,7 @@ protected:
     // Every stored line of a document, one text per line with the columns asked for.
     QStringList lines(const QString& columns, qint64 no = 10)
     {
-        platform::Query q(db(), QStringLiteral("SELECT %1 FROM StokKal WHERE FisNo=%2 ORDER BY Id").arg(columns).arg(no));
-        q.open();
-        QStringList out;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << q.field(i).asString();
-            out << cells.join(u'|');
-        }
-        return out;
+        return test::rows(db(), QStringLiteral("SELECT %1 FROM StokKal WHERE FisNo=%2 ORDER BY Id").arg(columns).arg(no));
     }
 
     test::TestDb t;

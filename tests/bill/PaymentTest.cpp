@@ -56,18 +56,7 @@ TEST_F(PaymentDb, EachModeLeavesExactlyItsRows)
     for (const Case& c : cases) {
         test::TestDb fresh(Rows);
         platform::Database& on = fresh.db();
-        const auto rows = [&](const QString& sql) {
-            platform::Query q(on, sql);
-            q.open();
-            QStringList out;
-            for (q.first(); !q.eof(); q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    cells << q.field(i).asString();
-                out << cells.join(u'|');
-            }
-            return out;
-        };
+        const auto rows = [&](const QString& sql) { return test::rows(on, sql); };
         ASSERT_EQ(pay(on, payment(c.mode)), PayResult::Paid);
         const QString kasaId = test::scalar(on, QStringLiteral("SELECT MAX(Id) FROM Kasa")).toString();
         const QString cariId = test::scalar(on, QStringLiteral("SELECT MAX(Id) FROM CariIslem")).toString();
