@@ -110,6 +110,8 @@ void TTahsilat1::prepare(double due, qint64 docNo)
 
 void TTahsilat1::onShow()
 {
+    if (Menu1 && Menu1->isVisible())
+        move(Menu1->geometry().center() - rect().center());
     // A cash part left from the previous card payment would be booked with this one.
     ui->cxCurrencyEdit5->setValue(0);
 }

@@ -40,12 +40,17 @@ private:
     QString format_;
 };
 
-// A currency box the guest's money is typed into: also reports a click and a right click
-// (which opens no menu).
+// A currency box the guest's money is typed into, or worked out on the calculator its button
+// opens ("=" puts the result into the box). Also reports a click and a right click (which opens
+// no menu).
 class CalcEdit : public CurrencyEdit {
     Q_OBJECT
 public:
-    using CurrencyEdit::CurrencyEdit;
+    explicit CalcEdit(QWidget* parent = nullptr);
+
+    // Opens the calculator under the box, starting from the box's value; its keys are buttons
+    // named by their text ("7", ",", "+", "=", "C").
+    QWidget* showCalculator();
 
 signals:
     void clicked();
