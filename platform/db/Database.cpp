@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbValue.h"
+#include "platform/db/EngineMessage.h"
 #include "platform/ui/AppError.h"
 
 #include <QDir>
@@ -41,11 +42,29 @@ constexpr int kMaxStatements = 64;
 
 QString sqlErrorText(const QSqlError& e)
 {
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    return t;
+    return rawErrorText(e);
 }
+
+namespace {
+
+// The embedded engine opens any file and makes an empty one a database at its first write, so
+// what does not start as a SQLite database is refused before the engine sees it.
+void checkEmbeddedFile(const QString& path, const QString& name)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(faultSentence(EngineFault::Missing, name));
+    if (info.isDir())
+        throw DbError(faultSentence(EngineFault::Folder, name));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(faultSentence(EngineFault::CannotOpen, name));
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (f.read(magic.size()) != magic)
+        throw DbError(faultSentence(EngineFault::NotADatabase, name));
+}
+
+} // namespace
 
 Database::Database() : name_(QStringLiteral("kelvora-db-%1").arg(nextId++)) {}
 
@@ -66,19 +85,23 @@ void Database::open(const QString& connectionText)
         if (conn_.catalog().isEmpty())
             throw DbError(QStringLiteral("Veritabanına bağlanılamadı: veritabanı adı yok"));
         const QString path = QDir::current().absoluteFilePath(conn_.sqliteFileName());
-        if (!QFileInfo(path).isFile())
-            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1 bulunamadı").arg(conn_.sqliteFileName()));
+        checkEmbeddedFile(path, conn_.sqliteFileName());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         // mode=rw: the file must exist; SQLite never creates it from here.
         db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs));
         if (!db.open()) {
-            const QString why = sqlErrorText(db.lastError());
+            const QString why = errorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
-            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1: %2").arg(conn_.sqliteFileName(), why));
+            throw DbError(why);
         }
-        configureSqlite();
+        try {
+            configureSqlite();
+        } catch (...) {
+            close();
+            throw;
+        }
         return;
     }
 
@@ -92,10 +115,10 @@ void Database::open(const QString& connectionText)
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
     if (!db.open()) {
         // The driver's message names the server, never the password.
-        const QString why = sqlErrorText(db.lastError());
+        const QSqlError e = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
-        throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1: %2").arg(conn_.dataSource(), why));
+        throw DbError(engineMessage(EngineFault::Unreachable, conn_.dataSource(), rawErrorText(e)));
     }
 }
 
@@ -104,7 +127,7 @@ void Database::configureSqlite()
     QSqlDatabase db = sql();
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(errorText(q.lastError()));
     q.finish();
 
     sqlite3* handle = sqliteHandle(db);
@@ -151,37 +174,78 @@ void Database::execScript(const QString& script)
         sqlite3* handle = sqliteHandle(db);
         char* err = nullptr;
         const QByteArray utf8 = script.toUtf8();
-        if (sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const int rc = sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
             const QString why = QString::fromUtf8(err ? err : "?");
             sqlite3_free(err);
-            throw DbError(why);
+            throw DbError(engineMessage(classifyEngineError(engine(), QString::number(rc), why), location(), why));
         }
         return;
     }
     QSqlQuery q(db);
     if (!q.exec(script))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(errorText(q.lastError()));
+}
+
+void Database::execSqlite(const char* statement)
+{
+    sqlite3* handle = sqliteHandle(sql());
+    const int rc = sqlite3_exec(handle, statement, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
+        throw DbError(engineMessage(classifyEngineError(engine(), QString::number(rc), why), location(), why));
+    }
 }
 
 void Database::beginTransaction()
 {
+    if (engine() == DbEngine::Sqlite) {
+        // The statement cache's schema check reads; done first, it stays out of the transaction.
+        forgetStatementsIfSchemaChanged();
+        execSqlite("BEGIN IMMEDIATE");
+        return;
+    }
     QSqlDatabase db = sql();
     if (!db.transaction())
-        throw DbError(sqlErrorText(db.lastError()));
+        throw DbError(errorText(db.lastError()));
 }
 
 void Database::commit()
 {
+    if (engine() == DbEngine::Sqlite) {
+        execSqlite("COMMIT");
+        return;
+    }
     QSqlDatabase db = sql();
     if (!db.commit())
-        throw DbError(sqlErrorText(db.lastError()));
+        throw DbError(errorText(db.lastError()));
 }
 
 void Database::rollback()
 {
+    if (engine() == DbEngine::Sqlite) {
+        execSqlite("ROLLBACK");
+        return;
+    }
     QSqlDatabase db = sql();
     if (!db.rollback())
-        throw DbError(sqlErrorText(db.lastError()));
+        throw DbError(errorText(db.lastError()));
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    if (engine() == DbEngine::Sqlite)
+        sqlite3_busy_timeout(sqliteHandle(sql()), ms);
+}
+
+QString Database::location() const
+{
+    return engine() == DbEngine::Sqlite ? conn_.sqliteFileName() : conn_.dataSource();
+}
+
+QString Database::errorText(const QSqlError& e) const
+{
+    return engineMessage(engine(), e, location());
 }
 
 // The embedded driver sizes a statement's row buffer when it prepares it; should the engine
@@ -217,7 +281,7 @@ Statement::Statement(Database& db, const QString& sql) : db_(db), sql_(sql)
     auto q = std::make_shared<QSqlQuery>(db.sql());
     q->setForwardOnly(true);
     if (!q->prepare(sql))
-        throw DbError(sqlErrorText(q->lastError()));
+        throw DbError(db.errorText(q->lastError()));
     q_ = q;
     if (it != kept.constEnd())
         return; // the kept one is busy: this one is used once
@@ -240,7 +304,7 @@ void Statement::exec(const QList<QVariant>& values)
         q_->bindValue(i, db::toBindValue(values[i]));
     if (!q_->exec()) {
         failed_ = true;
-        throw DbError(sqlErrorText(q_->lastError()));
+        throw DbError(db_.errorText(q_->lastError()));
     }
 }
 

@@ -41,13 +41,26 @@ public:
     // Runs a script of several statements (schema and seed files). Raises DbError.
     void execScript(const QString& script);
 
+    // A write transaction. On the embedded engine it takes the write lock at once (BEGIN
+    // IMMEDIATE), so that a lock held by another terminal is waited for up to the busy wait
+    // instead of failing at the first write after a read.
     void beginTransaction();
     void commit();
     void rollback();
 
+    // Embedded engine: how long a write waits for another connection's lock (5 s unless set).
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+    void setBusyTimeout(int ms);
+
+    // What a message names: the embedded file, or the server.
+    QString location() const;
+    // A driver error as the user reads it (see EngineMessage.h).
+    QString errorText(const QSqlError& e) const;
+
 private:
     friend class Statement;
     void configureSqlite();
+    void execSqlite(const char* sql);
     void forgetStatementsIfSchemaChanged();
 
     QString name_;
@@ -81,7 +94,7 @@ private:
     bool failed_ = false;
 };
 
-// The text of a driver error as the user sees it.
+// The driver's own text of an error, without the plain sentence that errorText() puts first.
 QString sqlErrorText(const QSqlError& e);
 
 // One logical write of several statements: rolled back unless commit() was reached.
