@@ -2,6 +2,7 @@
 // The floor-plan main window: start-up, hall tabs, table buttons and the table menu, the
 // three-second timer with the idle lock, and the openers of the other windows.
 #include "kelvora/data/TableState.h"
+#include "platform/db/ConnectionProbe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Form.h"
@@ -144,8 +145,17 @@ private:
     void buildTableMenu();
     void wireSideBar();
     void startUp();
-    void loadFromDatabase();
+    // Runs the start-up steps not yet done (connection, lists and tabs, the first floor plan,
+    // the order window's first show); serverAnswered: the server was just reached on the side.
+    void loadFromDatabase(bool serverAnswered);
+    void connectDatabase(bool serverAnswered);
+    void loadLists();
     void loadHallTabs();
+    bool startUpComplete() const;
+    // From the timer: tries a failed start-up again, one attempt at a time, backing off.
+    void retryStartUp();
+    void runRetry(bool serverAnswered);
+    void startUpFailed(const QString& message);
     void releaseButtons();
     // Builds the hall on screen; signature: the hall's, read before its rows.
     void buildFloorPlan(const kelvora::data::HallSignature& signature);
@@ -163,7 +173,16 @@ private:
     bool startupPrintFlag_ = true;
     bool deleteRightSnapshot_ = false;
     bool startedUp_ = false;
-    bool loaded_ = false; // connection, lists and hall tabs are in place
+    // Start-up progress, so that a retry goes on where it failed.
+    bool settingsRead_ = false;
+    bool serverSettingsMissing_ = false;
+    bool listsLoaded_ = false;
+    bool firstPlanPending_ = false;
+    bool orderWindowStarted_ = false;
+    bool startUpRunning_ = false;
+    qint64 nextRetryAt_ = 0; // steady clock, ms
+    int retryDelayMs_ = 0;
+    platform::ConnectionProbe connectionProbe_;
 
     QString server_;
     QString firm_;

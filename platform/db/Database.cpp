@@ -75,7 +75,7 @@ Database::~Database()
     close();
 }
 
-void Database::open(const QString& connectionText)
+void Database::open(const QString& connectionText, int loginTimeoutSecs)
 {
     close();
     conn_ = ConnectionText(connectionText);
@@ -112,7 +112,13 @@ void Database::open(const QString& connectionText)
         throw DbError(QStringLiteral("Veritabanına bağlanılamadı: ODBC sürücüsü yok"));
     }
     db.setDatabaseName(conn_.odbcText());
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+    if (loginTimeoutSecs <= 0) {
+        bool ok = false;
+        loginTimeoutSecs = conn_.value(QStringLiteral("Connect Timeout")).toInt(&ok);
+        if (!ok || loginTimeoutSecs <= 0)
+            loginTimeoutSecs = 10;
+    }
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSecs));
     if (!db.open()) {
         // The driver's message names the server, never the password.
         const QSqlError e = db.lastError();

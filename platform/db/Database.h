@@ -27,8 +27,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Closes any open connection, then connects. Raises DbError when the connection fails;
-    // a missing embedded file is such a failure, and no file is created.
-    void open(const QString& connectionText);
+    // a missing embedded file is such a failure, and no file is created. A server gets the
+    // text's "Connect Timeout" (10 s when it has none) to answer, or loginTimeoutSecs if given.
+    void open(const QString& connectionText, int loginTimeoutSecs = 0);
     void close();
     bool isOpen() const;
 
