@@ -99,6 +99,7 @@ void Database::open(const QString& connectionText, int loginTimeoutSecs)
         try {
             configureSqlite();
         } catch (...) {
+            db = QSqlDatabase();
             close();
             throw;
         }

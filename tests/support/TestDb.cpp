@@ -20,6 +20,8 @@ void createFile(const QString& path, const QString& script)
         throw std::runtime_error("cannot create test database");
     }
     char* err = nullptr;
+    // A throw-away file: no waiting for the disk after each statement of the script.
+    sqlite3_exec(h, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     const QByteArray utf8 = script.toUtf8();
     const int rc = sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err);
     const std::string why = err ? err : "";
