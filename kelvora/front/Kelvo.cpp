@@ -334,9 +334,13 @@ QString TMenu1::buildConnectionText(const QString& authentication, const QString
         ? QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Connect Timeout=10;")
         : QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
                          "Connect Timeout=10;");
-    s += QStringLiteral("Initial Catalog=DM_") + firm + QStringLiteral(";Data Source=") + server
-        + QStringLiteral(";User ID=") + user + QStringLiteral(";Password=") + password
-        + QStringLiteral("; ");
+    // Each value quoted where it needs it: a ";" in a password must not end it, nor a value
+    // add a key of its own ("...;Data Source=...").
+    using platform::ConnectionText;
+    s += QStringLiteral("Initial Catalog=") + ConnectionText::quote(QStringLiteral("DM_") + firm)
+        + QStringLiteral(";Data Source=") + ConnectionText::quote(server)
+        + QStringLiteral(";User ID=") + ConnectionText::quote(user)
+        + QStringLiteral(";Password=") + ConnectionText::quote(password) + QStringLiteral("; ");
     return s;
 }
 
