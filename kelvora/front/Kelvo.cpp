@@ -168,6 +168,7 @@ TMenu1::TMenu1(QWidget* parent)
     tabStyle->setParent(this);
     tabs->tabBar()->setStyle(tabStyle);
     connectGuarded(tabs, &QTabWidget::currentChanged, this, [this] { MasaOku(); });
+    setUpHallPlans();
 
     // Moving the mouse over the first hall or the side bar counts as activity.
     ui->TabSheet1->setMouseTracking(true);
@@ -393,7 +394,7 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
     qMasalar.setParam(QStringLiteral("pSalon"), hall);
     qMasalar.open();
 
-    QWidget* sheet = ui->RzPageControl1->currentWidget();
+    QWidget* sheet = hallPlan(ui->RzPageControl1->currentIndex());
     // One repaint for the whole hall instead of one per button.
     sheet->setUpdatesEnabled(false);
     const auto repaint = qScopeGuard([sheet] { sheet->setUpdatesEnabled(true); });
@@ -408,6 +409,7 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
     const int iY = qMasalar.fieldIndex(QStringLiteral("Poz_Y"));
     const int iResim = qMasalar.fieldIndex(QStringLiteral("MasaResmi"));
     QHash<QString, QPixmap> pictures;
+    QStringList misplaced;
     buttons_.reserve(qMin(qMasalar.recordCount(), MaxTables));
     for (int row = 0; row < qMasalar.recordCount() && row < MaxTables; ++row) {
         const QString picture = qMasalar.value(row, iResim).toString().trimmed();
@@ -423,14 +425,18 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
         auto* b = new kelvora::TableButton(platform::Field::toText(qMasalar.value(row, iMasa)),
                                            platform::Field::toText(qMasalar.value(row, iDurum)),
                                            *found, sheet);
-        b->move(int(platform::Field::toInteger(qMasalar.value(row, iX))),
-                int(platform::Field::toInteger(qMasalar.value(row, iY))));
+        // One table with an unusable position must not blank the hall: it goes to the origin.
+        const std::optional<QPoint> at = kelvora::tablePosition(qMasalar.value(row, iX), qMasalar.value(row, iY));
+        if (!at)
+            misplaced << b->caption();
+        b->move(at.value_or(QPoint(0, 0)));
         connectGuarded(b, &kelvora::TableButton::mouseDown, this,
                        [this, b](Qt::MouseButton m, Qt::KeyboardModifiers k) { MenuAc(b, m, k); });
         connectGuarded(b, &QAbstractButton::clicked, this, [this, b] { AdisyonBak(b); });
         b->show();
         buttons_ << b;
     }
+    finishHallPlan(sheet, misplaced);
 
     signature_ = signature;
 }

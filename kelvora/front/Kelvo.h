@@ -8,7 +8,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Ticker.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -24,6 +26,9 @@ class QLabel;
 
 namespace kelvora {
 class TableButton;
+// A table's place on its hall's plan from its stored position; none when either coordinate is
+// no number, negative or far beyond any sheet.
+std::optional<QPoint> tablePosition(const QVariant& x, const QVariant& y);
 }
 
 namespace Ui {
@@ -157,6 +162,11 @@ private:
     void runRetry(bool serverAnswered);
     void startUpFailed(const QString& message);
     void releaseButtons();
+    // The plans that hold the table buttons, one per hall sheet, each in a scrolling area.
+    void setUpHallPlans();
+    QWidget* hallPlan(int index) const;
+    // Sizes the plan to its tables and says which tables could not be placed.
+    void finishHallPlan(QWidget* plan, const QStringList& misplaced);
     // Builds the hall on screen; signature: the hall's, read before its rows.
     void buildFloorPlan(const kelvora::data::HallSignature& signature);
     void MenuAc(kelvora::TableButton* button, Qt::MouseButton mouse, Qt::KeyboardModifiers mods);
@@ -189,6 +199,8 @@ private:
     QString connectionText_;
     QStringList hallNames_;
 
+    QVector<QWidget*> plans_;
+    QLabel* planNote_ = nullptr;
     QVector<QPointer<kelvora::TableButton>> buttons_;
     kelvora::TableButton* busyButton_ = nullptr; // the button whose handler runs now
     // Of the last complete build; none after a failed one, so the next tick builds again.
