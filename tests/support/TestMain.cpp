@@ -1,5 +1,6 @@
 // Every test program runs headless in the programs' application object.
 #include "ModalDriver.h"
+#include "platform/db/JetReader.h"
 #include "platform/ui/ErrorGuard.h"
 
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     platform::Application app(argc, argv);
+    // The terminal finds its Jet reader beside itself; the tests, where the build put it.
+    platform::JetReader::setHelperPath(QStringLiteral(KELVORA_JET_READER));
     testsupport::requireModalDrivers();
     return RUN_ALL_TESTS();
 }
