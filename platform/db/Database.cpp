@@ -12,7 +12,10 @@
 #include <QVariant>
 
 #include <atomic>
+#include <chrono>
+#include <random>
 #include <sqlite3.h>
+#include <thread>
 
 namespace platform {
 
@@ -33,6 +36,23 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("SQLite bağlantısı açılamadı"));
     return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// The engine's own busy wait sleeps longer and longer between its tries (up to 100 ms), so with
+// many terminals saving at once one of them can lose every try for the whole wait. Trying
+// every millisecond or two, at random moments, gives each waiting terminal its fair turn.
+int busyWait(void* timeoutMs, int tries)
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point since;
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    if (tries == 0)
+        since = Clock::now();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+    if (waited.count() >= *static_cast<const int*>(timeoutMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + jitter() % 1500));
+    return 1;
 }
 
 // Beyond this many texts the statements not in use are let go (texts built at run time).
@@ -138,6 +158,7 @@ void Database::configureSqlite()
     q.finish();
 
     sqlite3* handle = sqliteHandle(db);
+    sqlite3_busy_handler(handle, &busyWait, &busyTimeoutMs_);
     if (!handle || sqlite3_create_function(handle, "ISNULL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                        nullptr, &sqlIsNull, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("SQLite işlevi kaydedilemedi: ISNULL"));
@@ -241,8 +262,7 @@ void Database::rollback()
 
 void Database::setBusyTimeout(int ms)
 {
-    if (engine() == DbEngine::Sqlite)
-        sqlite3_busy_timeout(sqliteHandle(sql()), ms);
+    busyTimeoutMs_ = ms;
 }
 
 QString Database::location() const

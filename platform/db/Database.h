@@ -70,6 +70,7 @@ private:
     // Prepared statements by their text; released before the connection closes.
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
     sqlite3_stmt* schemaVersion_ = nullptr; // SQLite: reads the schema's change counter
+    int busyTimeoutMs_ = DefaultBusyTimeoutMs;
     int schemaSeen_ = -1;
 };
 
