@@ -25,28 +25,14 @@ QList<QPair<QString, QString>> parsePairs(const QString& text)
         while (j < n && text[j] == u' ')
             ++j;
         QString val;
-        if (j < n && text[j] == u'{') {
+        if (j < n && (text[j] == u'{' || text[j] == u'"' || text[j] == u'\'')) {
+            // Up to the closing brace or quote; doubled, it stands for itself.
+            const QChar close = text[j] == u'{' ? QChar(u'}') : text[j];
             int k = j + 1;
             while (k < n) {
-                if (text[k] == u'}') {
-                    if (k + 1 < n && text[k + 1] == u'}') {
-                        val += u'}';
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                val += text[k++];
-            }
-            const int end = text.indexOf(u';', k);
-            i = end < 0 ? n : end + 1;
-        } else if (j < n && (text[j] == u'"' || text[j] == u'\'')) {
-            const QChar q = text[j];
-            int k = j + 1;
-            while (k < n) {
-                if (text[k] == q) {
-                    if (k + 1 < n && text[k + 1] == q) { // doubled quote stands for itself
-                        val += q;
+                if (text[k] == close) {
+                    if (k + 1 < n && text[k + 1] == close) {
+                        val += close;
                         k += 2;
                         continue;
                     }

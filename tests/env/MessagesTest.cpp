@@ -100,18 +100,17 @@ TEST(EngineMessages, MissingSettingsFileIsNamedWhenItsDefaultsFail)
 TEST(EngineMessages, EngineFailuresReadAsPlainSentences)
 {
     using platform::DbEngine;
+    const QString busy = QStringLiteral(
+        "Veritabanı meşgul: DM_A.db başka bir terminalin ya da programın işlemi sürdüğü için yazılamadı. "
+        "Birkaç saniye sonra yeniden deneyin.\n(database is locked)");
     struct Case {
         DbEngine engine;
         const char* code;
         const char* text;
         QString shown;
     } cases[] = {
-        {DbEngine::Sqlite, "5", "database is locked",
-         QStringLiteral("Veritabanı meşgul: DM_A.db başka bir terminalin ya da programın işlemi sürdüğü için yazılamadı. "
-                        "Birkaç saniye sonra yeniden deneyin.\n(database is locked)")},
-        {DbEngine::Sqlite, "517", "database is locked", // SQLITE_BUSY_SNAPSHOT
-         QStringLiteral("Veritabanı meşgul: DM_A.db başka bir terminalin ya da programın işlemi sürdüğü için yazılamadı. "
-                        "Birkaç saniye sonra yeniden deneyin.\n(database is locked)")},
+        {DbEngine::Sqlite, "5", "database is locked", busy},
+        {DbEngine::Sqlite, "517", "database is locked", busy}, // SQLITE_BUSY_SNAPSHOT
         {DbEngine::Sqlite, "26", "file is not a database",
          QStringLiteral("DM_A.db bir veritabanı dosyası değil (boş ya da başka türden bir dosya). "
                         "Doğru dosyayı ya da yedeğini yerine koyun.\n(file is not a database)")},
