@@ -84,7 +84,7 @@ int runTerminal(const QString& dir, const QString& connection, int index, int ro
                                                          " VALUES ('Adisyon', 'Acik', :pTarih, 'G1', 'Merkez Depo')"));
                     h.setParam(QStringLiteral("pTarih"), QDateTime::currentDateTime());
                     bill = h.execInsertReturningId().toLongLong();
-                    if (!kelvora::data::claimTable(db, table, bill))
+                    if (!kelvora::data::claimTable(db, index, bill)) // tables are numbered as the terminals
                         throw platform::DbError(QStringLiteral("masa dolu"));
                     tr.commit();
                 }))

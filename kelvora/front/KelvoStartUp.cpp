@@ -21,7 +21,9 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -68,7 +70,7 @@ void TMenu1::startUp()
     firm_ = server.readString(section, QStringLiteral("Firma"), QStringLiteral("ADMIN"));
 
     const platform::ProfileFile settings(QStringLiteral(".\\Kelvora.INI"));
-    idleLimit_ = 20 * settings.readInteger(QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), 0);
+    idleLimit_ = idleLimitFor(settings.readInteger(QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), 0));
     startupPrintFlag_ = settings.readBool(QStringLiteral("Tanimlar"), QStringLiteral("Yazdir"), true);
 
     connectionText_ = buildConnectionText(auth, server_, user, password, firm_);
@@ -84,6 +86,13 @@ void TMenu1::startUp()
     Login1->showModal();
     if (QAction* del = popupItem(3))
         deleteRightSnapshot_ = del->isEnabled();
+}
+
+int TMenu1::idleLimitFor(int minutes)
+{
+    // Twenty ticks a minute, kept within an int however large the setting.
+    return int(std::clamp<qint64>(20LL * minutes, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 bool TMenu1::startUpComplete() const

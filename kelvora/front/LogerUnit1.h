@@ -1,4 +1,6 @@
 #pragma once
+// The call log: line 1's signal level as a running graph, the log lines, and a test look-up
+// of a typed number.
 #include "platform/ui/Form.h"
 
 namespace Ui {
@@ -12,4 +14,9 @@ public:
     ~TLogForm1() override;
 
     Ui::TLogForm1* ui;
+
+    // Appends one line to the log.
+    void log(const QString& line);
+
+    void Button2Click(); // "Çağrı Test"
 };

@@ -17,6 +17,8 @@ class QAction;
 
 namespace platform {
 class DatasetModel;
+class ICIDv5;
+class SlideNotice;
 }
 
 // The unbound line grid: values live in the grid, addressed by record index and column index.
@@ -115,11 +117,14 @@ public:
     // One item per kitchen printer definition: caption YaziciAdi, data Id.
     QMenu* suiPopupMenu2 = nullptr;
 
-    // A bill for the named table (empty: no table). False when another terminal took the
-    // table first: nothing is kept and the window is not shown.
-    bool newTableBill(const QString& masa);
+    // A bill for the table (empty name: no table; Id 0: the table of that name). False when
+    // another terminal took the table first: nothing is kept and the window is not shown.
+    bool newTableBill(const QString& masa, qint64 tableId = 0);
     // A table-less order.
     void newOrder();
+
+    // Removes the header this window made and has not saved (the program is ending).
+    void discardUnsavedHeader();
 
     qint64 currentDocNo() const;
     // A column of the menu's current product; null when no product is current.
@@ -151,6 +156,19 @@ public:
     // Opens the printer menu at a screen position (the right button of the three buttons).
     void popupPrinterMenu(const QPoint& globalPos);
 
+    // Caller ID (SiparisCallerId.cpp): the control, the last look-up and the call notice.
+    platform::ICIDv5* CIDv51 = nullptr;
+    platform::Query* qCari1 = nullptr;
+    platform::SlideNotice* suiMSNPopForm1 = nullptr;
+    // Puts control in place of the window's caller-ID control and takes it over.
+    void useCallerId(platform::ICIDv5* control);
+    void CIDv51Activate();
+    void CIDv51CallerID(const QString& DeviceID, const QString& Line, const QString& PhoneNumber,
+                        const QString& DateTime, const QString& OtherText);
+    void CIDv51SignalA(const QString& Level1);
+    void Button2Click(); // "Çağrı Test" of the call log
+    void suiMSNPopForm1Click();
+
 protected:
     void onShow() override;
     void onClose(platform::CloseAction& action) override;
@@ -161,6 +179,7 @@ private:
     qint64 insertHeader(const QString& tipi, bool tableBill);
     void showNewDocument();
     void forgetUnsavedHeader();
+    void fillScreen();
     void setEditButtons();
     void rebuildPrinterMenu();
     void refreshHeaderControls();
@@ -173,6 +192,9 @@ private:
     void heartbeat();
     void restoreFormState();
     void saveFormState();
+    void setupCallerId();
+    QString caller(const QString& field) const;
+    void openNewCustomerCard(const QString& number);
 
     // The header created by this window and not saved yet: its number, 0 when none.
     qint64 unsavedDocNo_ = 0;
@@ -181,4 +203,8 @@ private:
     QLabel* listEmpty_ = nullptr;
     QLabel* groupsEmpty_ = nullptr;
     QLabel* productsEmpty_ = nullptr;
+    // The verdict on the last call or test look-up, replaced with its number and look-up.
+    bool callRecognised_ = false;
+    // A level that is no number was reported; more of them are not until a good one comes.
+    bool badLevelReported_ = false;
 };

@@ -1,4 +1,5 @@
 // Every test program runs headless in the programs' application object.
+#include "FakeReportPrinter.h"
 #include "ModalDriver.h"
 #include "platform/db/JetReader.h"
 #include "platform/ui/ErrorGuard.h"
@@ -17,5 +18,7 @@ int main(int argc, char** argv)
     // The terminal finds its Jet reader beside itself; the tests, where the build put it.
     platform::JetReader::setHelperPath(QStringLiteral(KELVORA_JET_READER));
     testsupport::requireModalDrivers();
+    // No test reaches a real printer: a test without printers of its own finds none.
+    test::FakeReportPrinter noPrinters({}, {});
     return RUN_ALL_TESTS();
 }
