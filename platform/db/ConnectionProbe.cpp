@@ -77,7 +77,8 @@ void ConnectionProbe::run(const QString& connectionText)
 {
     QEventLoop loop;
     bool ok = false;
-    QString message;
+    // Unless the answer comes first, the program is ending and the loop was ended for it.
+    QString message = QStringLiteral("Veritabanı bağlantısı yarıda kaldı");
     const auto c = connect(this, &ConnectionProbe::finished, &loop, [&](bool k, const QString& m) {
         ok = k;
         message = m;
