@@ -42,6 +42,16 @@ qint64 hallTableCount(platform::Database& db, const QString& hall)
     return q.field(0).asInteger();
 }
 
+std::optional<QString> storedHallName(platform::Database& db, const QVariant& hallId)
+{
+    Query q(db, QStringLiteral("SELECT SalonAdi FROM SalonTan WHERE Id=:pId"));
+    q.setParam(QStringLiteral("pId"), hallId);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString();
+}
+
 qint64 tableBill(platform::Database& db, const QVariant& tableId)
 {
     Query q(db, QStringLiteral("SELECT Durum FROM MasaTanim WHERE Id=:pId"));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace platform {
 class Database;
 }
@@ -17,6 +19,8 @@ bool tableNameTaken(platform::Database& db, const QString& name, const QVariant&
 bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId);
 // How many tables a hall has.
 qint64 hallTableCount(platform::Database& db, const QString& hall);
+// A hall's name as stored now; nothing when the hall is gone.
+std::optional<QString> storedHallName(platform::Database& db, const QVariant& hallId);
 // The open bill a table holds as stored now (its state when above 0), else 0.
 qint64 tableBill(platform::Database& db, const QVariant& tableId);
 // Moves the tables of hall `from` into hall `to`; the number of tables moved.

@@ -165,6 +165,26 @@ TEST(Halls, ARenamedHallTakesItsTablesAndAHallWithTablesStays)
     EXPECT_EQ(halls()->footerText(), QStringLiteral("2"));
 }
 
+TEST(Halls, AHallRenamedElsewhereIsNotDeletedUnderItsOldName)
+{
+    DefsTerminal t;
+    SalonTan1->show();
+    // Another terminal renames "Teras", whose tables go along; this window still shows "Teras".
+    auto other = t.term.testDb().connect();
+    other->execScript(QStringLiteral("UPDATE SalonTan SET SalonAdi='Veranda' WHERE Id=2"));
+    other->execScript(QStringLiteral("UPDATE MasaTanim SET Salon='Veranda' WHERE Salon='Teras'"));
+
+    t.dialogs.expectConfirm(QStringLiteral("Kayıt silinsin mi?"), DlgAnswer::Yes);
+    DefsTerminal::clickCell(halls(), 1, col(halls(), "SalonAdi"));
+    t.press(SalonTan1, Nav::Delete);
+    t.dialogs.verify();
+    EXPECT_EQ(t.errors, QStringList{QStringLiteral(
+        "\"Teras\" salonu başka bir terminalde değiştirilmiş; silinmedi. Listeyi yenileyin.")});
+    EXPECT_EQ(t.value(QStringLiteral("SELECT SalonAdi FROM SalonTan WHERE Id=2")).toString(), QStringLiteral("Veranda"));
+    EXPECT_EQ(hallOfTables(t), QStringList({"M1@Salon", "M2@Salon", "T1@Veranda", "T2@Veranda"}));
+    EXPECT_EQ(halls()->footerText(), QStringLiteral("2"));
+}
+
 TEST(Pickers, StoreTheFileNameOnlyAndACancelChangesNothing)
 {
     DefsTerminal t;
