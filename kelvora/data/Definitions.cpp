@@ -34,6 +34,11 @@ bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& 
     return nameTaken(db, "SalonTan", "SalonAdi", name, exceptId);
 }
 
+bool hallExists(platform::Database& db, const QString& name)
+{
+    return nameTaken(db, "SalonTan", "SalonAdi", name, QVariant());
+}
+
 qint64 hallTableCount(platform::Database& db, const QString& hall)
 {
     Query q(db, QStringLiteral("SELECT COUNT(*) FROM MasaTanim WHERE Salon=:pSalon"));

@@ -17,6 +17,8 @@ namespace kelvora::data {
 bool tableNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId);
 // Whether a hall other than exceptId (NULL for a new hall) has this name.
 bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId);
+// Whether a hall of this name is stored now.
+bool hallExists(platform::Database& db, const QString& name);
 // How many tables a hall has.
 qint64 hallTableCount(platform::Database& db, const QString& hall);
 // A hall's name as stored now; nothing when the hall is gone.
