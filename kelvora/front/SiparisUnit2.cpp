@@ -1167,7 +1167,13 @@ void TSiparisForm1::SpeedButton1Click()
     platform::Launcher::instance().start(QStringLiteral("OSK.EXE"), {}, platform::Launcher::Show::Hidden);
 }
 
-void TSiparisForm1::Image1Click() { LogForm1->show(); }
+void TSiparisForm1::Image1Click()
+{
+    // Also when it is open behind this window.
+    LogForm1->show();
+    LogForm1->raise();
+    LogForm1->activateWindow();
+}
 
 // ---- show and close
 
