@@ -1,5 +1,7 @@
 #include "kelvora/backoffice/CariBul.h"
+#include "ui_AdisyonForm.h"
 #include "ui_CariBul.h"
+#include "ui_Tahsilat.h"
 
 #include "kelvora/Forms.h"
 #include "kelvora/backoffice/CariKart.h"
@@ -24,14 +26,6 @@
 using kelvora::data::SearchBy;
 
 namespace {
-
-void setBoxText(QWidget* window, const char* box, const QString& text)
-{
-    auto* e = window ? window->findChild<QLineEdit*>(QString::fromLatin1(box)) : nullptr;
-    if (!e)
-        throw platform::AppError(QStringLiteral("%1 kutusu bulunamadı").arg(QString::fromLatin1(box)));
-    e->setText(text);
-}
 
 bool isEnter(QEvent* event)
 {
@@ -113,8 +107,8 @@ void TCariBul1::ToolButton8Click()
     const QString unvan = qCariBul1.fieldByName(QStringLiteral("Unvan")).asString();
     const QString mode = windowTitle();
     if (mode == ModePayment) {
-        setBoxText(Tahsilat1, "cxTextEdit1", kod);
-        setBoxText(Tahsilat1, "cxTextEdit6", unvan);
+        Tahsilat1->ui->cxTextEdit1->setText(kod);
+        Tahsilat1->ui->cxTextEdit6->setText(unvan);
     }
     if (mode == ModeOrder) {
         platform::Query& header = SiparisForm1->qStokIslem1;
@@ -125,8 +119,8 @@ void TCariBul1::ToolButton8Click()
         header.fieldByName(QStringLiteral("Unvan")).setValue(unvan);
     }
     if (mode == ModeBill) {
-        setBoxText(AdisyonForm1, "cxTextEdit2", kod);
-        setBoxText(AdisyonForm1, "cxTextEdit3", unvan);
+        AdisyonForm1->ui->cxTextEdit2->setText(kod);
+        AdisyonForm1->ui->cxTextEdit3->setText(unvan);
     }
     close();
 }

@@ -140,3 +140,119 @@ TEST_F(SearchTest, CariEkleOpensTheCardOnANewCustomerWithTheCodeBoxEditable)
 }
 
 } // namespace
+
+#include "kelvora/front/AdisyonForm.h"
+#include "kelvora/front/Tahsilat.h"
+#include "ui_AdisyonForm.h"
+#include "ui_Tahsilat.h"
+
+namespace {
+
+// What each caller's owner boxes hold: the payment's "Kod:"/"Ünvan:", the bill's "Kod:"/"Masa:"
+// and the order header's CariKod/Unvan.
+struct Targets {
+    QString payment, bill, order;
+    bool operator==(const Targets&) const = default;
+};
+
+class ModeTest : public SearchTest {
+protected:
+    void SetUp() override
+    {
+        SearchTest::SetUp();
+        SiparisForm1->newOrder();
+        setOrder(QStringLiteral("o"), QStringLiteral("SİPARİŞ"));
+        Tahsilat1->ui->cxTextEdit1->setText(QStringLiteral("p"));
+        Tahsilat1->ui->cxTextEdit6->setText(QStringLiteral("TAHSİLAT"));
+        AdisyonForm1->ui->cxTextEdit2->setText(QStringLiteral("5"));
+        AdisyonForm1->ui->cxTextEdit3->setText(QStringLiteral("o'b"));
+    }
+    void TearDown() override
+    {
+        SiparisForm1->hide();
+        SearchTest::TearDown();
+    }
+    static void setOrder(const QString& kod, const QString& unvan)
+    {
+        auto& h = SiparisForm1->qStokIslem1;
+        h.fieldByName(QStringLiteral("CariKod")).setValue(kod);
+        h.fieldByName(QStringLiteral("Unvan")).setValue(unvan);
+    }
+    static Targets targets()
+    {
+        auto& h = SiparisForm1->qStokIslem1;
+        return {Tahsilat1->ui->cxTextEdit1->text() + u'|' + Tahsilat1->ui->cxTextEdit6->text(),
+                AdisyonForm1->ui->cxTextEdit2->text() + u'|' + AdisyonForm1->ui->cxTextEdit3->text(),
+                h.fieldByName(QStringLiteral("CariKod")).asString() + u'|' + h.fieldByName(QStringLiteral("Unvan")).asString()};
+    }
+    // In the search: the customer whose title starts with "O'B", chosen with the mouse.
+    static void chooseOBrien(TCariBul1& f)
+    {
+        retype(f.ui->Edit2, QStringLiteral("o'b"));
+        ASSERT_EQ(f.qCariBul1.recordCount(), 1);
+        click(f.ui->ToolButton8);
+    }
+};
+
+TEST_F(ModeTest, SecWritesOnlyIntoTheWindowThatOpenedTheSearch)
+{
+    const Targets before{"p|TAHSİLAT", "5|o'b", "o|SİPARİŞ"};
+    const QString chosen = QStringLiteral("3|O'BRIEN LTD");
+    ASSERT_EQ(targets(), before);
+
+    // The bill window's "Ünvan Seç": modal, searching for what its "Masa:" box holds.
+    {
+        QString caption;
+        auto driver = testsupport::onModal<TCariBul1>([&](TCariBul1& f) {
+            caption = f.windowTitle();
+            EXPECT_EQ(f.qCariBul1.recordCount(), 1); // "o'b" was searched before showing
+            click(f.ui->ToolButton8);
+        });
+        AdisyonForm1->SpeedButton1Click();
+        EXPECT_EQ(caption, QStringLiteral("Adisyon Cari Seç"));
+        EXPECT_EQ(targets(), (Targets{before.payment, chosen, before.order}));
+    }
+    AdisyonForm1->ui->cxTextEdit2->setText(QStringLiteral("5"));
+    AdisyonForm1->ui->cxTextEdit3->setText(QStringLiteral("o'b"));
+
+    // The order window's customer button: modal.
+    {
+        QString caption;
+        auto driver = testsupport::onModal<TCariBul1>([&](TCariBul1& f) {
+            caption = f.windowTitle();
+            chooseOBrien(f);
+        });
+        SiparisForm1->cxButtonEdit1PropertiesButtonClick();
+        EXPECT_EQ(caption, QStringLiteral("Paket Cari Seç"));
+        EXPECT_EQ(targets(), (Targets{before.payment, before.bill, chosen}));
+    }
+    setOrder(QStringLiteral("o"), QStringLiteral("SİPARİŞ"));
+
+    // The payment window's customer button, inside the modal payment: the search opens beside
+    // it in its own mode and takes input.
+    EXPECT_EQ(CariBul1->windowTitle(), QStringLiteral("Cari Bul"));
+    bool searchOpen = false;
+    auto payment = testsupport::onModal<TTahsilat1>([&](TTahsilat1& p) {
+        click(p.ui->SpeedButton1);
+        searchOpen = CariBul1->isVisible();
+        chooseOBrien(*CariBul1);
+        EXPECT_FALSE(CariBul1->isVisible());
+        p.close();
+    });
+    Tahsilat1->showModal();
+    EXPECT_TRUE(searchOpen);
+    EXPECT_EQ(targets(), (Targets{chosen, before.bill, before.order}));
+}
+
+TEST_F(ModeTest, TheCaptionIsSetBackWhenTheSearchFails)
+{
+    // A search that fails before the window shows leaves it in the payment's mode.
+    t.testDb().exec(QStringLiteral("ALTER TABLE CariKart RENAME TO CariKartYok"));
+    click(AdisyonForm1->ui->SpeedButton1);
+    EXPECT_FALSE(errors.isEmpty());
+    errors.clear();
+    EXPECT_EQ(CariBul1->windowTitle(), QStringLiteral("Cari Bul"));
+    t.testDb().exec(QStringLiteral("ALTER TABLE CariKartYok RENAME TO CariKart"));
+}
+
+} // namespace
