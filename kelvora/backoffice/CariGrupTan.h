@@ -1,8 +1,8 @@
 #pragma once
 // The customer group list (`CGrupTan`): a grid and a full navigator. Its dataset is the list of
 // the customer card's "Grup" box, which also opens the window.
+#include "kelvora/backoffice/DefinitionForm.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Form.h"
 
 #include <QStringList>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class TCariGrupTan1;
 }
 
-class TCariGrupTan1 : public platform::Form {
+class TCariGrupTan1 : public DefinitionForm {
     Q_OBJECT
 public:
     explicit TCariGrupTan1(QWidget* parent = nullptr);
@@ -23,6 +23,7 @@ public:
     Ui::TCariGrupTan1* ui;
 
     platform::Query Table1;
+    // The list of the card's "Grup" box.
     platform::DatasetModel* DataSource1 = nullptr;
 
     // Opens the list when it is closed.
@@ -32,11 +33,4 @@ public:
 
 protected:
     void onShow() override;
-    void onClose(platform::CloseAction& action) override;
-
-private:
-    void checkBeforePost();
-    void post();
-    void deleteCurrent();
-    void updateButtons();
 };

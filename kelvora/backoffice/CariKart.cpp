@@ -9,6 +9,7 @@
 #include "platform/db/Field.h"
 #include "platform/os/Pointer.h"
 #include "platform/ui/AppError.h"
+#include "platform/ui/DbNavigator.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
 #include "platform/ui/Parse.h"
@@ -151,16 +152,10 @@ TCariKart1::TCariKart1(QWidget* parent)
     connectGuarded(ui->SpeedButton1, &QToolButton::clicked, this, &TCariKart1::SpeedButton1Click);
     connectGuarded(ui->SpeedButton12, &QToolButton::clicked, this, &TCariKart1::SpeedButton12Click);
     connectGuarded(ui->SpeedButton2, &QToolButton::clicked, this, &TCariKart1::SpeedButton2Click);
-    const auto navigate = [this](void (platform::Query::*move)()) {
-        return [this, move] {
-            (Table1.*move)();
-            CariBakiyeGoster();
-        };
-    };
-    connectGuarded(ui->DBNavigator1First, &QToolButton::clicked, this, navigate(&platform::Query::first));
-    connectGuarded(ui->DBNavigator1Prior, &QToolButton::clicked, this, navigate(&platform::Query::prior));
-    connectGuarded(ui->DBNavigator1Next, &QToolButton::clicked, this, navigate(&platform::Query::next));
-    connectGuarded(ui->DBNavigator1Last, &QToolButton::clicked, this, navigate(&platform::Query::last));
+    using Nav = platform::DbNavigator::Button;
+    ui->DBNavigator1->setDataset(&Table1);
+    ui->DBNavigator1->setVisibleButtons({Nav::First, Nav::Prior, Nav::Next, Nav::Last});
+    connectGuarded(ui->DBNavigator1, &platform::DbNavigator::clicked, this, &TCariKart1::CariBakiyeGoster);
     connectGuarded(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 2) // "Açıklama [Not]"
             setWindowTitle(QStringLiteral("Cari Kart [ %1 ]").arg(recordText("Unvan")));

@@ -5,6 +5,7 @@
 #include "kelvora/backoffice/CariGrupTan.h"
 #include "kelvora/backoffice/Resim.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DbNavigator.h"
 
 #include <QAction>
 #include <QFile>
@@ -313,14 +314,19 @@ TEST_F(CardTest, GroupsAreKeptFromTheGrupBoxWithoutClosingTheCard)
     click(kart().ToolButton11);
     EXPECT_EQ(kart().DBLookupComboBox3->count(), 1);
     auto driver = testsupport::onModal<TCariGrupTan1>([](TCariGrupTan1& g) {
-        auto* grid = g.findChild<QTableView*>(QStringLiteral("DBGrid1"));
-        click(g.findChild<QToolButton*>(QStringLiteral("DBNavigator1Insert")));
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        auto* nav = g.findChild<platform::DbNavigator*>(QStringLiteral("DBNavigator1"));
+        click(nav->button(platform::DbNavigator::Button::Insert));
+        QTableView* view = g.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, QStringLiteral("PERAKENDE"));
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents(); // the grid takes the typed text after the key
-        click(g.findChild<QToolButton*>(QStringLiteral("DBNavigator1Post")));
+        click(nav->button(platform::DbNavigator::Button::Post));
         g.close();
     });
     click(kart().SpeedButton2);
