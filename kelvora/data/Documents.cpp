@@ -251,6 +251,18 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
 double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
                         const QDateTime& now)
 {
+    // A line priced by the hour counts from its own start, kept in its date: the lines written
+    // again take back the starts of the stored ones of their product, in order.
+    QHash<QString, QList<QVariant>> starts;
+    {
+        Prepared stored(db, QStringLiteral("SELECT Skodu,Birim,Tarih FROM StokKal Where FisNo=:pFisNo Order By Id"));
+        stored.set(QStringLiteral("pFisNo"), h.fisNo);
+        QSqlQuery& q = stored.run();
+        while (q.next())
+            if (isHourlyUnit(platform::Field::toText(q.value(1))))
+                starts[platform::Field::toText(q.value(0)).trimmed()] << q.value(2);
+        q.finish();
+    }
     deleteLines(db, h.fisNo);
     if (lines.isEmpty())
         return 0;
@@ -269,7 +281,6 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QString::fromLatin1(zero), 0.0);
     insert.set(QStringLiteral("pDovizTipi"), records::LineCurrency);
     insert.set(QStringLiteral("pDepo"), h.depo);
-    insert.set(QStringLiteral("pTarih"), now);
     insert.set(QStringLiteral("pIslem"), h.islem);
     insert.set(QStringLiteral("pPlasiyer"), h.plasiyer);
     insert.set(QStringLiteral("pCarp2"), QVariant(QMetaType::fromType<double>()));
@@ -280,7 +291,7 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
 
     double total = 0;
     for (const OrderLine& l : lines) {
-        const double amount = lineAmount(l.miktar, l.fiyat);
+        const double amount = lineAmount(l.birim, l.miktar, l.fiyat);
         total += cents(l.tutar);
 
         auto it = cards.find(l.kod);
@@ -328,6 +339,16 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QStringLiteral("pOzelAcik1"), text(c.ozelAcik1));
         insert.set(QStringLiteral("pOzelAcik5"), text(l.detay.left(255)));
         insert.set(QStringLiteral("pYazdir"), l.yazdir);
+        QVariant start = now;
+        if (isHourlyUnit(l.birim)) {
+            QList<QVariant>& kept = starts[l.kod.trimmed()];
+            if (!l.start.isNull()) {
+                start = l.start;
+                kept.removeOne(l.start);
+            } else if (!kept.isEmpty())
+                start = kept.takeFirst();
+        }
+        insert.set(QStringLiteral("pTarih"), start);
         insert.run();
     }
     return cents(total);
