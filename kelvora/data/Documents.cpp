@@ -1,5 +1,6 @@
 #include "kelvora/data/Documents.h"
 
+#include "kelvora/data/Batch.h"
 #include "kelvora/data/Money.h"
 #include "kelvora/data/Records.h"
 
@@ -28,43 +29,6 @@ int exec(Database& db, const QString& sql, std::initializer_list<std::pair<const
         q.setParam(QString::fromLatin1(name), value);
     return q.execSql();
 }
-
-// A statement prepared once and run for many rows, its ":name" markers bound by name.
-class Prepared {
-public:
-    Prepared(Database& db, const QString& sql) : db_(db), q_(db.sql())
-    {
-        const auto parsed = platform::db::parseParams(sql);
-        for (int i = 0; i < parsed.names.size(); ++i)
-            slots_[parsed.names[i].toLower()].append(i);
-        q_.setForwardOnly(true);
-        if (!q_.prepare(db.dialect().rewrite(parsed.sql)))
-            throw platform::DbError(db.errorText(q_.lastError()));
-        values_.resize(parsed.names.size());
-    }
-    void set(const QString& name, const QVariant& value)
-    {
-        const auto it = slots_.constFind(name.toLower());
-        if (it == slots_.cend())
-            throw platform::DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
-        for (int i : *it)
-            values_[i] = value;
-    }
-    QSqlQuery& run()
-    {
-        for (int i = 0; i < values_.size(); ++i)
-            q_.bindValue(i, platform::db::toBindValue(values_[i]));
-        if (!q_.exec())
-            throw platform::DbError(db_.errorText(q_.lastError()));
-        return q_;
-    }
-
-private:
-    Database& db_;
-    QSqlQuery q_;
-    QHash<QString, QList<int>> slots_; // marker positions by lower-case name
-    QList<QVariant> values_;
-};
 
 const QString LineInsertSql = QStringLiteral(
     "Insert INTO StokKal (FisNo,IslemTuru,CariKod,CariUnvan,Sid,Skodu,Barkod,Aciklama,Birim,Miktar,Bkdv,Bisk,Bisk2,Bisk3,Bisk4,BiskTop1,BiskTop2,BiskTop3,BiskTop4,BkdvTop,BFiyat,BToplam,DovizFiyat,DovizTipi,DovizToplam,Grup,Grup1,Grup2,Grup3,Grup4,Depo,Tipi,Tarih,Islem,Plasiyer,Carp2,Carp3,BelgeNo,Giren,Cikan,OzelAcik1,OzelAcik2,OzelAcik3,OzelAcik4,OzelAcik5,Yazdir) "
@@ -255,20 +219,19 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
     // again take back the starts of the stored ones of their product, in order.
     QHash<QString, QList<QVariant>> starts;
     {
-        Prepared stored(db, QStringLiteral("SELECT Skodu,Birim,Tarih FROM StokKal Where FisNo=:pFisNo Order By Id"));
-        stored.set(QStringLiteral("pFisNo"), h.fisNo);
-        QSqlQuery& q = stored.run();
-        while (q.next())
-            if (isHourlyUnit(platform::Field::toText(q.value(1))))
-                starts[platform::Field::toText(q.value(0)).trimmed()] << q.value(2);
-        q.finish();
+        Query stored(db, QStringLiteral("SELECT Skodu,Birim,Tarih FROM StokKal Where FisNo=:pFisNo Order By Id"));
+        stored.setParam(QStringLiteral("pFisNo"), h.fisNo);
+        stored.open();
+        for (int r = 0; r < stored.recordCount(); ++r)
+            if (isHourlyUnit(platform::Field::toText(stored.value(r, 1))))
+                starts[platform::Field::toText(stored.value(r, 0)).trimmed()] << stored.value(r, 2);
     }
     deleteLines(db, h.fisNo);
     if (lines.isEmpty())
         return 0;
 
-    Prepared card(db, QStringLiteral("SELECT * FROM StokKart Where Kod=:pKod"));
-    Prepared insert(db, LineInsertSql);
+    Query card(db, QStringLiteral("SELECT * FROM StokKart Where Kod=:pKod"));
+    Batch insert(db, LineInsertSql);
     QHash<QString, Card> cards;
 
     // Values that are the same for every line.
@@ -297,14 +260,14 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         auto it = cards.find(l.kod);
         if (it == cards.end()) {
             Card c;
-            card.set(QStringLiteral("pKod"), text(l.kod));
-            QSqlQuery& q = card.run();
-            if (q.next()) {
+            card.setParam(QStringLiteral("pKod"), text(l.kod));
+            card.open();
+            if (!card.isEmpty()) {
                 const auto col = [&](const char* name) {
-                    return platform::Field::toText(q.value(QString::fromLatin1(name)));
+                    return platform::Field::toText(card.fieldByName(QString::fromLatin1(name)).value());
                 };
                 c.found = true;
-                c.id = platform::Field::toInteger(q.value(QStringLiteral("Id")));
+                c.id = card.fieldByName(QStringLiteral("Id")).asInteger();
                 c.barkod = col("Barkod");
                 c.grup = col("OzelKod");
                 c.grup1 = col("OzelKod2");
@@ -314,7 +277,7 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
                 c.tipi = col("IslemTipi").trimmed();
                 c.ozelAcik1 = col("OzelAcik1");
             }
-            q.finish();
+            card.close();
             it = cards.insert(l.kod, c);
         }
         const Card& c = *it;
@@ -349,7 +312,7 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
                 start = kept.takeFirst();
         }
         insert.set(QStringLiteral("pTarih"), start);
-        insert.run();
+        insert.exec();
     }
     return cents(total);
 }
