@@ -1169,6 +1169,7 @@ bool TSiparisForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TSiparisForm1::cxButtonEdit1PropertiesButtonClick()
 {
+    CariBul1->Edit2Change();
     CariBul1->setWindowTitle(QStringLiteral("Paket Cari Seç"));
     struct Restore {
         ~Restore() { CariBul1->setWindowTitle(QStringLiteral("Cari Bul")); }
