@@ -1,14 +1,66 @@
 #include "kelvora/backoffice/GunlukHesap.h"
 #include "ui_GunlukHesap.h"
 
+#include "kelvora/Forms.h"
+#include "kelvora/backoffice/DailyDialogs.h"
+#include "kelvora/front/Kelvo.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Formatter.h"
+
+#include <QPushButton>
+
 TGunlukHesap1::TGunlukHesap1(QWidget* parent)
     : platform::Form(parent)
     , ui(new Ui::TGunlukHesap1)
+    , ADOQuery1(Menu1->ADOConnection1)
+    , qHesapRap(Menu1->ADOConnection1)
 {
     ui->setupUi(this);
+    setFixedSize(size());
+    kelvora::keepTypedText(ui->cxComboBox2);
+    ui->RzDialogButtons1->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Rapor"));
+    ui->RzDialogButtons1->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
+    platform::connectGuarded(ui->RzDialogButtons1->button(QDialogButtonBox::Ok), &QPushButton::clicked,
+                             this, &TGunlukHesap1::RzDialogButtons1ClickOk);
+    platform::connectGuarded(ui->RzDialogButtons1->button(QDialogButtonBox::Cancel),
+                             &QPushButton::clicked, this, &TGunlukHesap1::RzDialogButtons1ClickCancel);
+    qHesapRap.setDisplayFormat(QStringLiteral("IndTop"), platform::Formatter::MoneyFormat);
 }
 
 TGunlukHesap1::~TGunlukHesap1()
 {
     delete ui;
+}
+
+void TGunlukHesap1::onShow()
+{
+    kelvora::centreOver(this, Menu1);
+    platform::guarded([this] { FormShow(); });
+}
+
+void TGunlukHesap1::FormShow()
+{
+    kelvora::setTodayPeriod(ui->cxDateEdit1, ui->cxDateEdit2);
+    kelvora::refillList(ui->cxComboBox2, kelvora::data::waiterCodes(ADOQuery1));
+}
+
+kelvora::data::ReportPeriod TGunlukHesap1::period() const
+{
+    return kelvora::readPeriod(ui->cxDateEdit1, ui->cxDateEdit2, ui->cxComboBox2);
+}
+
+void TGunlukHesap1::RzDialogButtons1ClickOk()
+{
+    sums_ = kelvora::data::dailySums(ADOQuery1, period());
+    kelvora::data::openAccountsRow(qHesapRap, sums_);
+    if (qHesapRap.recordCount() < 1) {
+        platform::Dialogs::instance().inform(QStringLiteral("Hareket Bulunamadı!"));
+        return;
+    }
+}
+
+void TGunlukHesap1::RzDialogButtons1ClickCancel()
+{
+    close();
 }

@@ -1,0 +1,50 @@
+#include "kelvora/backoffice/DailyDialogs.h"
+
+#include "platform/os/Clock.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QSignalBlocker>
+#include <QWidget>
+
+namespace kelvora {
+
+void setTodayPeriod(QDateTimeEdit* start, QDateTimeEdit* end)
+{
+    const platform::Clock& clock = platform::Clock::instance();
+    start->setDateTime(QDateTime(clock.today(), QTime(0, 0)));
+    end->setDateTime(clock.now());
+}
+
+void keepTypedText(QComboBox* box)
+{
+    box->setCompleter(nullptr);
+}
+
+void refillList(QComboBox* box, const QStringList& items)
+{
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->addItem(QString());
+    box->setCurrentIndex(-1);
+    box->setCurrentText(text);
+}
+
+data::ReportPeriod readPeriod(const QDateTimeEdit* start, const QDateTimeEdit* end,
+                              const QComboBox* waiter)
+{
+    return {start->dateTime(), end->dateTime(), waiter->currentText()};
+}
+
+void centreOver(QWidget* w, const QWidget* owner)
+{
+    if (!owner || !owner->isVisible())
+        return;
+    QRect r = w->frameGeometry();
+    r.moveCenter(owner->frameGeometry().center());
+    w->move(r.topLeft());
+}
+
+} // namespace kelvora
