@@ -55,7 +55,7 @@ void BM_TimerTickWithChange(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         reserved = !reserved;
-        kelvora::data::setReserved(*other, QStringLiteral("Masa 1"), QStringLiteral("Salon"), reserved);
+        kelvora::data::setReserved(*other, 1, reserved);
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();

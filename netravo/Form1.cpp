@@ -210,6 +210,12 @@ void Form1::message(const QString& text)
 // Returns false when the command must end here (no usable address, or the window is closing).
 bool Form1::Connect_printer(bool announceSuccess)
 {
+    // A command may be started without the box losing the focus (a key, a shortcut): it goes
+    // to the address the box shows, never to one the user no longer sees.
+    QByteArray bytes = CurIp;
+    CurIpValid = netravo::checkParts(ui->txtCurIP->text(), u'.', 4, 7, &bytes);
+    if (CurIpValid)
+        CurIp = bytes;
     if (!CurIpValid) {
         message(kCurIpRefused);
         ui->txtCurIP->setFocus();
@@ -286,7 +292,8 @@ void Form1::runCommand(const QByteArray& data)
     BusyScope busy(this);
     if (!Connect_printer() || !Connected)
         return;
-    if (sendData(data))
+    // An empty print box has nothing to send, which is no failure.
+    if (data.isEmpty() || sendData(data))
         endCommand();
 }
 

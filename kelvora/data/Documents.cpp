@@ -13,7 +13,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <cmath>
 
 namespace kelvora::data {
 
@@ -112,18 +111,19 @@ std::optional<qint64> tableIdByName(Database& db, const QString& masa)
 
 void openOpenDocuments(Query& q)
 {
-    q.setSql(QStringLiteral("SELECT * FROM Stokisl Where Islem_Turu=:pTur"));
+    // By number, so the newest is last on every engine.
+    q.setSql(QStringLiteral("SELECT * FROM Stokisl Where Islem_Turu=:pTur Order By Irsaliye_id"));
     q.setParam(QStringLiteral("pTur"), records::KindOpen);
     q.open();
 }
 
-bool claimTable(Database& db, const QString& masa, qint64 docNo)
+bool claimTable(Database& db, qint64 tableId, qint64 docNo)
 {
     // Free (0) or reserved (-1): a reserved table's guests get their bill from the table menu.
     return exec(db,
-               QStringLiteral("UPDATE MasaTanim SET Durum=:pId Where Masa=:pMasa "
+               QStringLiteral("UPDATE MasaTanim SET Durum=:pIdYeni Where Id=:pId "
                               "AND (Durum IS NULL OR Durum<=0)"),
-               {{"pId", docNo}, {"pMasa", masa}})
+               {{"pIdYeni", docNo}, {"pId", tableId}})
         > 0;
 }
 
@@ -150,6 +150,45 @@ void removeDocument(Database& db, qint64 docNo, qint64 tablesTo)
     deleteDocument(db, docNo);
     moveTables(db, docNo, tablesTo);
     t.commit();
+}
+
+RemoveResult removeOpenDocument(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling)
+{
+    platform::Transaction t(db);
+    const RemoveResult r = removeOpenDocumentHeld(db, docNo, tablesTo, spareFilling);
+    if (r == RemoveResult::Removed)
+        t.commit();
+    return r;
+}
+
+RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling)
+{
+    QString sql = QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId AND Islem_Turu=:pTur");
+    QString cutoff;
+    if (spareFilling) {
+        cutoff = fillingMark(databaseNow(db).addSecs(-FillingMarginSecs));
+        sql += QStringLiteral(" AND NOT (CariKod IS NULL AND Unvan IS NULL AND %1 IS NOT NULL AND "
+                              "%1>=:pCutoff)")
+                   .arg(FillingMarkColumn);
+    }
+    Query del(db, sql);
+    del.setParam(QStringLiteral("pId"), docNo);
+    del.setParam(QStringLiteral("pTur"), records::KindOpen);
+    if (spareFilling)
+        del.setParam(QStringLiteral("pCutoff"), cutoff);
+    if (del.execSql() == 0) {
+        Query why(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl Where Irsaliye_id=:pId"));
+        why.setParam(QStringLiteral("pId"), docNo);
+        why.open();
+        if (why.isEmpty())
+            return RemoveResult::Gone;
+        return why.fieldByName(QStringLiteral("Islem_Turu")).asString() == records::KindOpen
+            ? RemoveResult::BeingFilled
+            : RemoveResult::NotOpen;
+    }
+    deleteLines(db, docNo);
+    moveTables(db, docNo, tablesTo);
+    return RemoveResult::Removed;
 }
 
 bool discardUnsavedHeader(Database& db, qint64 docNo)
@@ -179,20 +218,31 @@ void touchUnsavedHeader(Database& db, qint64 docNo, const QDateTime& dbNow)
 CleanUpResult cleanUp(Database& db, int marginSecs)
 {
     const QString cutoff = fillingMark(databaseNow(db).addSecs(-marginSecs));
+    const QString discarded = QStringLiteral("Tipi=:pTipi");
+    const QString abandoned = QStringLiteral("Islem_Turu=:pTur AND CariKod IS NULL AND Unvan IS "
+                                             "NULL AND (%1 IS NULL OR %1<:pCutoff)")
+                                  .arg(FillingMarkColumn);
     CleanUpResult r;
     platform::Transaction t(db);
-    r.discarded = exec(db, QStringLiteral("DELETE FROM Stokisl Where Tipi=:pTipi"),
-                       {{"pTipi", records::TypeDiscard}});
-    r.abandoned = exec(db,
-                       QStringLiteral("DELETE FROM Stokisl Where Islem_Turu=:pTur AND CariKod IS "
-                                      "NULL AND Unvan IS NULL AND (%1 IS NULL OR %1<:pCutoff)")
-                           .arg(FillingMarkColumn),
-                       {{"pTur", records::KindOpen}, {"pCutoff", cutoff}});
+    // Each header with its lines, found through it; lines left behind would count in the stock.
+    const auto removeWithLines = [&db](const QString& condition,
+                                       std::initializer_list<std::pair<const char*, QVariant>> params) {
+        exec(db,
+             QStringLiteral("DELETE FROM StokKal Where FisNo IN (SELECT Irsaliye_id FROM Stokisl "
+                            "Where %1)")
+                 .arg(condition),
+             params);
+        return exec(db, QStringLiteral("DELETE FROM Stokisl Where ") + condition, params);
+    };
+    r.discarded = removeWithLines(discarded, {{"pTipi", records::TypeDiscard}});
+    r.abandoned = removeWithLines(abandoned, {{"pTur", records::KindOpen}, {"pCutoff", cutoff}});
+    // A table points at an open bill or at nothing: a paid, deleted or discarded one frees it.
     r.freedTables = exec(db,
                          QStringLiteral("UPDATE MasaTanim SET Durum=0 Where Durum>0 AND NOT EXISTS "
                                         "(SELECT Irsaliye_id FROM Stokisl Where "
-                                        "Stokisl.Irsaliye_id=MasaTanim.Durum)"),
-                         {});
+                                        "Stokisl.Irsaliye_id=MasaTanim.Durum AND "
+                                        "Stokisl.Islem_Turu=:pTur)"),
+                         {{"pTur", records::KindOpen}});
     t.commit();
     return r;
 }
@@ -229,7 +279,7 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
 
     double total = 0;
     for (const OrderLine& l : lines) {
-        const double vat = cents(records::vatPart(l.tutar, l.kdv));
+        const double amount = lineAmount(l.miktar, l.fiyat);
         total += cents(l.tutar);
 
         auto it = cards.find(l.kod);
@@ -264,9 +314,9 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QStringLiteral("pBirim"), text(l.birim));
         insert.set(QStringLiteral("pMiktar"), l.miktar);
         insert.set(QStringLiteral("pBkdv"), l.kdv);
-        insert.set(QStringLiteral("pBkdvTop"), vat);
+        insert.set(QStringLiteral("pBkdvTop"), lineVat(amount, l.kdv));
         insert.set(QStringLiteral("pBFiyat"), l.fiyat);
-        insert.set(QStringLiteral("pBToplam"), cents(l.miktar * l.fiyat));
+        insert.set(QStringLiteral("pBToplam"), amount);
         insert.set(QStringLiteral("pGrup"), text(c.grup));
         insert.set(QStringLiteral("pGrup1"), text(c.grup1));
         insert.set(QStringLiteral("pGrup2"), text(c.grup2));

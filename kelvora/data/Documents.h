@@ -27,10 +27,11 @@ void openOpenDocuments(platform::Query& q);
 // from one that was abandoned by its owner columns. While a window fills a header it keeps the
 // database's time in `OzelAcik10`, a column nothing else in the suite or the accounting side
 // reads, and renews it every HeartbeatSecs; the clean-up spares ownerless headers whose mark is
-// younger than FillingMarginSecs. The first save clears the mark again.
+// younger than FillingMarginSecs, so a header is spared only while its terminal is alive. The
+// first save clears the mark again.
 inline const QString FillingMarkColumn = QStringLiteral("OzelAcik10");
 constexpr int HeartbeatSecs = 60;
-constexpr int FillingMarginSecs = 10 * 60;
+constexpr int FillingMarginSecs = 2 * 60;
 
 // The database server's clock, so that terminals with skewed clocks agree on ages.
 QDateTime databaseNow(platform::Database& db);
@@ -40,9 +41,10 @@ QString fillingMark(const QDateTime& when);
 // The table's Id by name, or nothing.
 std::optional<qint64> tableIdByName(platform::Database& db, const QString& masa);
 
-// Marks the table with the new bill when it is still free or reserved. False when another
-// terminal got there first (the table then holds another bill) or the table is gone.
-bool claimTable(platform::Database& db, const QString& masa, qint64 docNo);
+// Marks the table (by its Id: names may repeat) with the new bill when it is still free or
+// reserved. False when another terminal got there first (the table then holds another bill) or
+// the table is gone.
+bool claimTable(platform::Database& db, qint64 tableId, qint64 docNo);
 
 // Every table that points at `from` points at `to` afterwards (0 frees them).
 int moveTables(platform::Database& db, qint64 from, qint64 to);
@@ -54,6 +56,22 @@ void deleteDocument(platform::Database& db, qint64 docNo);
 // Deletes the document and points every table that held it at `tablesTo` (0 frees them), in
 // one transaction.
 void removeDocument(platform::Database& db, qint64 docNo, qint64 tablesTo = 0);
+
+// Why an open document was or was not removed.
+enum class RemoveResult {
+    Removed,
+    Gone,        // no such document (any more): nothing to remove
+    NotOpen,     // paid meanwhile: kept
+    BeingFilled, // a new header another terminal is filling now: kept
+};
+// Removes the document as removeDocument does, but only while it is still an open bill or
+// order and, with spareFilling, not while another terminal fills it (no owner, a fresh mark).
+// Anything but Removed changes nothing.
+RemoveResult removeOpenDocument(platform::Database& db, qint64 docNo, qint64 tablesTo = 0,
+                                bool spareFilling = false);
+// The same within the caller's transaction (which it rolls back on anything but Removed).
+RemoveResult removeOpenDocumentHeld(platform::Database& db, qint64 docNo, qint64 tablesTo,
+                                    bool spareFilling);
 
 // Removes the header when it still has no owner in the database (never saved), and frees the
 // tables pointing at it. False when it was saved meanwhile or is gone.
@@ -67,11 +85,12 @@ struct CleanUpResult {
     int abandoned = 0;  // ownerless headers past the margin
     int freedTables = 0;
 };
-// Any terminal's clean-up: headers to be discarded, abandoned ownerless headers (those being
-// filled elsewhere are spared), tables whose document no longer exists. One transaction.
+// Any terminal's clean-up: headers to be discarded and abandoned ownerless headers (those being
+// filled elsewhere are spared), each with its lines; tables whose document is no longer an open
+// bill or order. One transaction.
 CleanUpResult cleanUp(platform::Database& db, int marginSecs = FillingMarginSecs);
 
-// One line as the order window holds it (single precision, as the order arithmetic is).
+// One line as the order window holds it.
 struct OrderLine {
     QString aciklama;
     double miktar = 0;
@@ -97,8 +116,10 @@ struct LineHeader {
 };
 
 // Deletes the document's lines and inserts the given ones, one statement per line plus one
-// card look-up per distinct product code. The line values and the returned document total (sum
-// of `Tutar`) are computed in single precision. The caller holds the transaction.
+// card look-up per distinct product code. A line's stored amount is quantity times price to the
+// cent, its VAT part comes from that stored amount; the returned document total is the sum of
+// the lines' `Tutar`, each to the cent, as the grid's footer shows it. The caller holds the
+// transaction.
 double rewriteOrderLines(platform::Database& db, const LineHeader& header,
                         const QList<OrderLine>& lines, const QDateTime& now);
 

@@ -19,4 +19,36 @@ double lineVat(double storedAmount, double rate)
     return cents(records::vatPart(storedAmount, rate));
 }
 
+namespace {
+
+// NaN fails every comparison, so each bound is written as what passes.
+bool within(double v, double low, double high) { return v >= low && v <= high; }
+
+} // namespace
+
+QString quantityProblem(double quantity)
+{
+    if (!within(quantity, 0, MaxQuantity))
+        return QStringLiteral("Miktar 0 ile 10.000 arasında olmalı.");
+    return {};
+}
+
+QString lineProblem(double quantity, double price, double vatRate)
+{
+    if (QString problem = quantityProblem(quantity); !problem.isEmpty())
+        return problem;
+    if (!within(price, 0, MaxAmount))
+        return QStringLiteral("Fiyat 0 ile 999.999.999,99 arasında olmalı.");
+    if (!within(vatRate, 0, MaxVatRate))
+        return QStringLiteral("KDV oranı 0 ile 100 arasında olmalı.");
+    return amountProblem(quantity * price);
+}
+
+QString amountProblem(double amount)
+{
+    if (!within(amount, 0, MaxAmount))
+        return QStringLiteral("Satır tutarı 0 ile 999.999.999,99 arasında olmalı.");
+    return {};
+}
+
 } // namespace kelvora::data

@@ -3,6 +3,8 @@
 // windows: amounts are computed in double, stored rounded to the cent, and what is derived from
 // an amount (its VAT part, totals) is derived from the stored, rounded amount, so that what is
 // shown adds up to what is stored.
+#include <QString>
+
 namespace kelvora::data {
 
 // Rounded to the cent, ties away from zero.
@@ -12,5 +14,20 @@ double cents(double v);
 double lineAmount(double quantity, double price);
 // VAT part of a stored amount that includes VAT at `rate` percent.
 double lineVat(double storedAmount, double rate);
+
+// What a line may hold. A quantity beyond MaxQuantity is a slip (a barcode scanned into the
+// quantity box); prices and amounts stay where a double still carries every cent and the
+// money columns hold them; a VAT rate is a percentage.
+constexpr double MaxQuantity = 10000;
+constexpr double MaxAmount = 999999999.99;
+constexpr double MaxVatRate = 100;
+
+// Why a quantity cannot be taken, as the user is told; empty when it can.
+QString quantityProblem(double quantity);
+// Why a line of these values cannot be taken, as the user is told; empty when it can. The
+// amount is quantity times price, checked before it is computed into anything.
+QString lineProblem(double quantity, double price, double vatRate);
+// The same for an amount given on its own (a line's "Tutar" typed into the grid).
+QString amountProblem(double amount);
 
 } // namespace kelvora::data

@@ -23,12 +23,21 @@ const QString HallTablesSql
 
 namespace {
 
-// Whether the table still holds the bill its button showed (the button may be a tick old).
-bool tableHolds(platform::Database& db, const QString& table, qint64 bill)
+int run(platform::Database& db, const QString& sql,
+        std::initializer_list<std::pair<const char*, QVariant>> params)
 {
-    Query q(db, QStringLiteral("SELECT Id FROM MasaTanim Where Masa=:pMasa AND Durum=:pId"));
-    q.setParam(QStringLiteral("pMasa"), table);
-    q.setParam(QStringLiteral("pId"), bill);
+    Query q(db, sql);
+    for (const auto& [name, value] : params)
+        q.setParam(QString::fromLatin1(name), value);
+    return q.execSql();
+}
+
+// Whether the table still holds the bill its button showed (the button may be a tick old).
+bool tableHolds(platform::Database& db, qint64 tableId, qint64 bill)
+{
+    Query q(db, QStringLiteral("SELECT Id FROM MasaTanim Where Id=:pId AND Durum=:pDurum"));
+    q.setParam(QStringLiteral("pId"), tableId);
+    q.setParam(QStringLiteral("pDurum"), bill);
     q.open();
     return !q.isEmpty();
 }
@@ -54,38 +63,45 @@ HallSignature hallSignature(platform::Database& db, const QString& hall)
     return s;
 }
 
-QString tableStateText(platform::Database& db, const QString& table, const QString& hall)
+QString tableStateText(platform::Database& db, qint64 tableId)
 {
-    Query q(db, QStringLiteral("SELECT Durum FROM MasaTanim Where Masa=:pMasa AND Salon=:pSalon "));
-    q.setParam(QStringLiteral("pMasa"), table);
-    q.setParam(QStringLiteral("pSalon"), hall);
+    Query q(db, QStringLiteral("SELECT Durum FROM MasaTanim Where Id=:pId"));
+    q.setParam(QStringLiteral("pId"), tableId);
     q.open();
     return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("Durum")).asString();
 }
 
-void setReserved(platform::Database& db, const QString& table, const QString& hall, bool reserved)
+bool setReserved(platform::Database& db, qint64 tableId, bool reserved)
 {
-    Query q(db, QStringLiteral("UPDATE MasaTanim Set Durum=:pDurum Where Masa=:pMasa AND Salon=:pSalon"));
-    q.setParam(QStringLiteral("pDurum"), reserved ? records::TableReserved : records::TableFree);
-    q.setParam(QStringLiteral("pMasa"), table);
-    q.setParam(QStringLiteral("pSalon"), hall);
-    q.execSql();
+    // Reserving takes a free table only; a bill opened there a moment ago stays. Cancelling
+    // frees a reserved table only.
+    const QString sql = reserved
+        ? QStringLiteral("UPDATE MasaTanim Set Durum=:pDurum Where Id=:pId AND ISNULL(Durum,0)=0")
+        : QStringLiteral("UPDATE MasaTanim Set Durum=:pDurum Where Id=:pId AND Durum=-1");
+    return run(db, sql,
+               {{"pDurum", reserved ? records::TableReserved : records::TableFree},
+                {"pId", tableId}})
+        > 0;
 }
 
-bool deleteTableBill(platform::Database& db, qint64 bill, const QString& table)
+bool deleteTableBill(platform::Database& db, qint64 bill, qint64 tableId)
 {
     platform::Transaction t(db);
-    if (bill > 0 && !tableHolds(db, table, bill))
+    // The table is freed only from the state the user saw, which also decides whether there is
+    // a bill to delete. A NULL state was drawn as free.
+    const int freed = run(db,
+                          QStringLiteral("UPDATE MasaTanim Set Durum=0 Where Id=:pId AND "
+                                         "ISNULL(Durum,0)=:pDurum"),
+                          {{"pId", tableId}, {"pDurum", bill}});
+    if (freed == 0)
         return false;
-    deleteDocument(db, bill);
-    Query free(db, QStringLiteral("UPDATE MasaTanim Set Durum=0 Where Masa=:pId"));
-    free.setParam(QStringLiteral("pId"), table);
-    free.execSql();
+    if (bill > 0)
+        deleteDocument(db, bill);
     t.commit();
     return true;
 }
 
-qint64 releaseBill(platform::Database& db, qint64 bill)
+std::optional<qint64> releaseBill(platform::Database& db, qint64 bill, qint64 tableId)
 {
     Query q(db, QStringLiteral("Select CariKod From Stokisl%1 Where Irsaliye_id=:pId")
                     .arg(db.dialect().noLock()));
@@ -94,34 +110,39 @@ qint64 releaseBill(platform::Database& db, qint64 bill)
     // An empty code (also: no such bill) is no number either.
     const qint64 sourceTable
         = platform::parse::toInt(q.fieldByName(QStringLiteral("CariKod")).asString().trimmed());
+    platform::Transaction t(db);
+    // Only the terminal that still sees the bill on its table starts the move; a second one
+    // would otherwise put the same bill on a second table.
+    if (run(db, QStringLiteral("UPDATE MasaTanim Set Durum=0 Where Id=:pId AND Durum=:pDurum"),
+            {{"pId", tableId}, {"pDurum", bill}})
+        == 0)
+        return std::nullopt;
     moveTables(db, bill, records::TableFree);
+    t.commit();
     return sourceTable;
 }
 
-bool moveBill(platform::Database& db, qint64 bill, const QString& table)
+bool moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName)
 {
     platform::Transaction t(db);
-    const std::optional<qint64> tableId = tableIdByName(db, table);
-    if (!tableId)
-        return false;
     // Only a table that is still free takes the bill: the button's state may be a tick old.
-    Query occupy(db, QStringLiteral("UPDATE MasaTanim Set Durum=:pMasa Where Masa=:pId"
-                                    " AND (Durum=0 OR Durum IS NULL)"));
+    Query occupy(db, QStringLiteral("UPDATE MasaTanim Set Durum=:pMasa Where Id=:pId"
+                                    " AND ISNULL(Durum,0)=0"));
     occupy.setParam(QStringLiteral("pMasa"), bill);
-    occupy.setParam(QStringLiteral("pId"), table);
+    occupy.setParam(QStringLiteral("pId"), tableId);
     if (occupy.execSql() == 0)
         return false;
     Query owner(db, QStringLiteral("UPDATE Stokisl Set CariKod=RTRIM(:pMasaId),Unvan=RTRIM(:pMasaAdi)"
                                    " Where Irsaliye_id=:pId"));
-    owner.setParam(QStringLiteral("pMasaId"), QString::number(*tableId));
-    owner.setParam(QStringLiteral("pMasaAdi"), table);
+    owner.setParam(QStringLiteral("pMasaId"), QString::number(tableId));
+    owner.setParam(QStringLiteral("pMasaAdi"), tableName);
     owner.setParam(QStringLiteral("pId"), bill);
     owner.execSql();
     t.commit();
     return true;
 }
 
-MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, const QString& table)
+MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, qint64 tableId)
 {
     if (source == target)
         return MergeResult::SameBill;
@@ -138,7 +159,7 @@ MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, con
     };
     // The table must still hold the target, and the target still be open, or the lines would
     // land on a paid or deleted document.
-    if (!tableHolds(db, table, target) || !openHeader(target))
+    if (!tableHolds(db, tableId, target) || !openHeader(target))
         return MergeResult::TargetNotOpen;
     if (!openHeader(source))
         return MergeResult::SourceMissing;

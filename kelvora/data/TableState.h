@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace platform {
 class Database;
@@ -33,29 +34,35 @@ struct HallSignature {
 };
 HallSignature hallSignature(platform::Database& db, const QString& hall);
 
+// Tables are addressed by their Id: two tables may carry one name.
+
 // The state of a table as stored now, as text ("" when NULL or when there is no such table).
-QString tableStateText(platform::Database& db, const QString& table, const QString& hall);
+QString tableStateText(platform::Database& db, qint64 tableId);
 
-// Reserve (true) or free (false) a table of a hall.
-void setReserved(platform::Database& db, const QString& table, const QString& hall, bool reserved);
+// Reserves a table that is still free (true), or frees one that is still reserved (false).
+// False, with nothing changed, when the table's state changed meanwhile.
+bool setReserved(platform::Database& db, qint64 tableId, bool reserved);
 
-// Deletes a bill's lines and header and frees the table by name, together. A state of 0 or
-// less deletes nothing and frees the table. False, with nothing changed, when the table no
-// longer holds that bill (it was moved or paid since the button was drawn).
-bool deleteTableBill(platform::Database& db, qint64 bill, const QString& table);
+// Deletes a bill's lines and header and frees its table, together. For a state of 0 or less
+// (as drawn: `bill`) nothing is deleted and the table is freed. False, with nothing changed,
+// when the table no longer holds what was drawn (the bill was moved or paid, or another
+// terminal opened a bill on the free or reserved table).
+bool deleteTableBill(platform::Database& db, qint64 bill, qint64 tableId);
 
 // Start of a move or merge: the bill's owner code as a table number (ConversionError when it is
-// not a number, before anything changes), then every table pointing at the bill is freed.
-qint64 releaseBill(platform::Database& db, qint64 bill);
+// not a number, before anything changes), then the table and every other table pointing at the
+// bill are freed. Nothing, with nothing changed, when the table no longer holds the bill
+// (another terminal moved, merged, deleted or paid it).
+std::optional<qint64> releaseBill(platform::Database& db, qint64 bill, qint64 tableId);
 
 // End of a move: the bill goes onto the free table, and its owner becomes that table (its Id and
 // name). False, with nothing changed, when the table is no longer free.
-bool moveBill(platform::Database& db, qint64 bill, const QString& table);
+bool moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName);
 
 enum class MergeResult { Merged, SameBill, TargetNotOpen, SourceMissing };
 // Puts the source bill's lines under the target bill of the chosen table and deletes the source
 // header, together. Refused, with nothing changed, onto the bill itself, when the table no longer
 // holds an open target bill (reserved, freed, paid), or when the source bill no longer exists.
-MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, const QString& table);
+MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, qint64 tableId);
 
 } // namespace kelvora::data

@@ -7,6 +7,7 @@
 #include "kelvora/backoffice/MasaTan.h"
 #include "kelvora/backoffice/SalonTan.h"
 #include "kelvora/backoffice/YaziciTanim.h"
+#include "kelvora/data/Records.h"
 #include "kelvora/data/Spooler.h"
 #include "kelvora/front/LogerUnit1.h"
 #include "kelvora/front/Login.h"
@@ -42,12 +43,16 @@
 #include <QStyleOption>
 #include <QTabBar>
 
+#include <algorithm>
+#include <limits>
+
 using platform::Dialogs;
 using platform::DlgAnswer;
 using platform::DlgButtons;
 using platform::DlgIcon;
 using platform::Pointer;
 namespace data = kelvora::data;
+namespace records = kelvora::records;
 
 namespace {
 
@@ -191,6 +196,7 @@ TMenu1::TMenu1(QWidget* parent)
     buildMenus();
     buildTableMenu();
     wireSideBar();
+    setUpPrinting();
 
     ui->RzVersionStatus1->setText(QCoreApplication::applicationVersion().isEmpty()
                                       ? QStringLiteral("1.0.0.0")
@@ -249,12 +255,12 @@ void TMenu1::buildMenus()
                         [this] { openModeless(YaziciTanim1); });
     Tanimlar1->addSeparator();
     Dizaynlar1 = menu(Tanimlar1, QStringLiteral("Dizaynlar"), "Dizaynlar1");
-    AdisyonFisi1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi1", noAction);
-    MutfakFisi1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFisi1", noAction);
-    Sec1 = item(Dizaynlar1, QStringLiteral("Seç"), "Sec1", noAction);
+    AdisyonFisi1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi1", &TMenu1::AdisyonFii1Click);
+    MutfakFisi1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFisi1", &TMenu1::MutfakFii1Click);
+    Sec1 = item(Dizaynlar1, QStringLiteral("Seç"), "Sec1", &TMenu1::Se1Click);
     Yazdir1 = menu(Tanimlar1, QStringLiteral("Yazdır"), "Yazdir1");
-    AdisyonFisi2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi2", noAction);
-    MutfakFii2 = item(Yazdir1, QStringLiteral("Mutfak Fişi"), "MutfakFii2", noAction);
+    AdisyonFisi2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi2", &TMenu1::AdisyonFii2Click);
+    MutfakFii2 = item(Yazdir1, QStringLiteral("Mutfak Fişi"), "MutfakFii2", &TMenu1::MutfakFisYazdir2Click);
 
     Yardim1 = menu(nullptr, QStringLiteral("Yardım"), "Yardim1");
     UzakYardm1 = item(Yardim1, QStringLiteral("Uzak Yardım Desteği"), "UzakYardm1",
@@ -300,7 +306,7 @@ void TMenu1::buildTableMenu()
     PopupMenu1->setDefaultAction(open);
     item(QStringLiteral("Masa Rezerve"), "MasaRezerve1", &TMenu1::Rezerve1Click);
     item(QStringLiteral("Adisyon Sil"), "AdisSil", &TMenu1::Sil1Click);
-    item(QStringLiteral("Adisyon Yazdır"), "AdisYazdir", [] {});
+    item(QStringLiteral("Adisyon Yazdır"), "AdisYazdir", &TMenu1::AdisYazdirClick);
     item(QStringLiteral("Masa Birleştir"), "MasaBiletir1", &TMenu1::MasaBiletir1Click);
     item(QStringLiteral("Masa Değiştir"), "MasaAktar1", &TMenu1::MasaAktar1Click);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));
@@ -370,7 +376,7 @@ void TMenu1::startUp()
     firm_ = server.readString(section, QStringLiteral("Firma"), QStringLiteral("ADMIN"));
 
     const platform::ProfileFile settings(QStringLiteral(".\\Kelvora.INI"));
-    idleLimit_ = 20 * settings.readInteger(QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), 0);
+    idleLimit_ = idleLimitFor(settings.readInteger(QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), 0));
     startupPrintFlag_ = settings.readBool(QStringLiteral("Tanimlar"), QStringLiteral("Yazdir"), true);
 
     connectionText_ = buildConnectionText(auth, server_, user, password, firm_);
@@ -385,6 +391,13 @@ void TMenu1::startUp()
     Login1->showModal();
     if (QAction* del = popupItem(3))
         deleteRightSnapshot_ = del->isEnabled();
+}
+
+int TMenu1::idleLimitFor(int minutes)
+{
+    // Twenty ticks a minute, kept within an int however large the setting.
+    return int(std::clamp<qint64>(20LL * minutes, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 void TMenu1::loadFromDatabase()
@@ -535,6 +548,7 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
         auto* b = new kelvora::TableButton(platform::Field::toText(qMasalar.value(row, iMasa)),
                                            platform::Field::toText(qMasalar.value(row, iDurum)),
                                            *found, sheet);
+        b->setTableId(platform::Field::toInteger(qMasalar.value(row, qMasalar.fieldIndex(QStringLiteral("Id")))));
         b->move(int(platform::Field::toInteger(qMasalar.value(row, iX))),
                 int(platform::Field::toInteger(qMasalar.value(row, iY))));
         connectGuarded(b, &kelvora::TableButton::mouseDown, this,
@@ -550,8 +564,15 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
 void TMenu1::MenuAc(kelvora::TableButton* button, Qt::MouseButton mouse, Qt::KeyboardModifiers)
 {
     selectedTableName_ = button->caption();
+    selectedTableId_ = button->tableId();
     selectedTableState_ = button->state();
-    const qint64 state = platform::parse::toInt(selectedTableState_);
+    const std::optional<qint64> readable = platform::parse::tryInt(selectedTableState_);
+    if (!readable) {
+        // Said as any unreadable state is, and then the menu of a free table: a table whose
+        // state was lost must still be reservable and freeable.
+        platform::reportError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(selectedTableState_));
+    }
+    const qint64 state = readable.value_or(0);
     const bool open = state > 0;
     popupItem(0)->setEnabled(!open);
     popupItem(1)->setEnabled(open);
@@ -568,13 +589,15 @@ void TMenu1::AdisyonBak(kelvora::TableButton* button)
     busyButton_ = button;
     const auto done = qScopeGuard([this] { busyButton_ = nullptr; });
     selectedTableName_ = button->caption();
+    selectedTableId_ = button->tableId();
     selectedTableState_ = button->state();
     const QString state = selectedTableState_;
     if (Pointer::instance().current() == Pointer::Default) {
-        const qint64 s = platform::parse::toInt(state);
-        if (s > 0)
+        // An unreadable state was said when the button was pressed.
+        const std::optional<qint64> s = platform::parse::tryInt(state);
+        if (s && *s > 0)
             PopupMenu1->popup(QCursor::pos());
-        else if (s == 0)
+        else if (s && *s == 0)
             YeniAdisyon();
         if (state == QLatin1String("-1"))
             Dialogs::instance().inform(QStringLiteral("Rezerve"));
@@ -587,7 +610,12 @@ void TMenu1::finishPending(const QString& chosen)
 {
     const qint64 bill = platform::parse::toInt(sourceBill_);
     if (chosen == QLatin1String("0")) {
-        if (!data::moveBill(ADOConnection1, bill, selectedTableName_)) {
+        // A merge needs a bill to merge with; only the bill's own table takes it back.
+        if (pendingMerge_ && selectedTableId_ != sourceTableId_) {
+            Dialogs::instance().inform(QStringLiteral("Boş masayla birleştirilemez!"));
+            return;
+        }
+        if (!data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
             // Taken meanwhile by another terminal: the bill still waits for a table.
             MasaOku();
             Dialogs::instance().inform(QStringLiteral("Seçilen masa boş değil!"));
@@ -595,7 +623,7 @@ void TMenu1::finishPending(const QString& chosen)
         }
     } else {
         const qint64 target = platform::parse::toInt(chosen);
-        switch (data::mergeBills(ADOConnection1, bill, target, selectedTableName_)) {
+        switch (data::mergeBills(ADOConnection1, bill, target, selectedTableId_)) {
         case data::MergeResult::Merged:
             break;
         case data::MergeResult::SameBill:
@@ -624,14 +652,24 @@ void TMenu1::startPending(bool merge)
         sourceBill_ = QStringLiteral("0");
         return;
     }
+    std::optional<qint64> released;
     try {
         const qint64 bill = platform::parse::toInt(sourceBill_);
-        sourceTable_ = data::releaseBill(ADOConnection1, bill);
+        released = data::releaseBill(ADOConnection1, bill, selectedTableId_);
     } catch (...) {
-        sourceBill_ = QStringLiteral("0");
-        sourceTable_ = 0;
+        endPending();
         throw;
     }
+    if (!released) {
+        // Another terminal moved, merged, deleted or paid the bill since the button was drawn.
+        endPending();
+        MasaOku();
+        Dialogs::instance().inform(QStringLiteral("Masanın durumu değişti, adisyon taşınmadı!"));
+        return;
+    }
+    sourceTable_ = *released;
+    sourceTableId_ = selectedTableId_;
+    pendingMerge_ = merge;
     Pointer::instance().set(Pointer::Drag);
     Dialogs::instance().inform(merge ? QStringLiteral("Birleştirilecek masayı seçin!")
                                      : QStringLiteral("Boş bir masa seçin!"));
@@ -641,6 +679,8 @@ void TMenu1::endPending()
 {
     sourceBill_ = QStringLiteral("0");
     sourceTable_ = 0;
+    sourceTableId_ = 0;
+    pendingMerge_ = false;
     Pointer::instance().set(Pointer::Default);
 }
 
@@ -649,14 +689,20 @@ void TMenu1::MasaBiletir1Click() { startPending(true); }
 
 void TMenu1::Rezerve1Click()
 {
-    const QString hall = activeHall();
-    const bool reserved
-        = data::tableStateText(ADOConnection1, selectedTableName_, hall) == QLatin1String("-1");
-    if (reserved) {
-        if (Dialogs::instance().confirm(QStringLiteral("Masa Rezervasyonu iptal edilecek?")))
-            data::setReserved(ADOConnection1, selectedTableName_, hall, false);
-    } else if (Dialogs::instance().confirm(QStringLiteral("Masa Rezerve edilecek?"))) {
-        data::setReserved(ADOConnection1, selectedTableName_, hall, true);
+    auto& dlg = Dialogs::instance();
+    const QString stored = data::tableStateText(ADOConnection1, selectedTableId_);
+    // A NULL state counts as free, as it is drawn.
+    const qint64 state = platform::parse::tryInt(stored).value_or(0);
+    if (state == records::TableReserved) {
+        if (dlg.confirm(QStringLiteral("Masa Rezervasyonu iptal edilecek?"))
+            && !data::setReserved(ADOConnection1, selectedTableId_, false))
+            dlg.inform(QStringLiteral("Masanın durumu değişti, rezervasyon iptal edilmedi!"));
+    } else if (state > 0) {
+        // A bill was opened there since the button was drawn.
+        dlg.inform(QStringLiteral("Masanın durumu değişti, rezerve edilmedi!"));
+    } else if (dlg.confirm(QStringLiteral("Masa Rezerve edilecek?"))
+               && !data::setReserved(ADOConnection1, selectedTableId_, true)) {
+        dlg.inform(QStringLiteral("Masanın durumu değişti, rezerve edilmedi!"));
     }
     MasaOku();
 }
@@ -664,8 +710,9 @@ void TMenu1::Rezerve1Click()
 void TMenu1::Sil1Click()
 {
     if (Dialogs::instance().confirm(QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"))) {
-        const qint64 bill = platform::parse::toInt(selectedTableState_);
-        if (!data::deleteTableBill(ADOConnection1, bill, selectedTableName_)) {
+        // The state as drawn; an unreadable one was drawn as free.
+        const qint64 bill = platform::parse::tryInt(selectedTableState_).value_or(0);
+        if (!data::deleteTableBill(ADOConnection1, bill, selectedTableId_)) {
             MasaOku();
             Dialogs::instance().inform(QStringLiteral("Masanın durumu değişti, silinmedi!"));
             return;
@@ -752,8 +799,11 @@ void TMenu1::onClose(platform::CloseAction& action)
     if (Dialogs::instance().ask(QStringLiteral("Dikkat"),
             QStringLiteral("Çıkmak istediğinize emin misiniz?"), DlgIcon::Information,
             DlgButtons::YesNo)
-        == DlgAnswer::Yes)
+        == DlgAnswer::Yes) {
+        // A new bill left unsaved would keep its table taken after the restart.
+        platform::guarded([] { SiparisForm1->discardUnsavedHeader(); });
         QCoreApplication::exit(0);
+    }
     else
         action = platform::CloseAction::None;
 }

@@ -4,6 +4,8 @@
 #include "kelvora/data/TableState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Ticker.h"
 
@@ -105,8 +107,25 @@ public:
     void AdisYazdirClick();
     void printBill(qint64 docNo);
 
+    // Printing (KelvoPrint.cpp). The report that the kitchen spooler and the bill print share,
+    // over frDBDataSet1 (qYazdirFis1, the header) and frDBDataSet2 (qYazdirKal1, the lines).
+    platform::report::Report frReport1;
+    platform::FilePicker OpenDialog1;
+    // One pass of the kitchen spooler (the timer runs it on a print-manager terminal); what
+    // keeps documents waiting shows in spoolerPane until it is over.
+    void YaziciTest();
+    QLabel* spoolerPane = nullptr;
+    // "Tanımlar" → "Yazdır" → "Adisyon Fişi" (the bill in a preview window), "Mutfak Fişi"
+    // (queues the bill), and "Dizaynlar" → "Adisyon Fişi", "Mutfak Fişi", "Seç" (the designer).
+    void AdisyonFii2Click();
+    void MutfakFisYazdir2Click();
+    void AdisyonFii1Click();
+    void MutfakFii1Click();
+    void Se1Click();
+
     // The table button pressed last.
     const QString& selectedTableName() const { return selectedTableName_; }
+    qint64 selectedTableId() const { return selectedTableId_; }
 
     // Start-up state read by the floor plan and the login.
     bool startupPrintFlag() const { return startupPrintFlag_; }
@@ -124,6 +143,8 @@ public:
 
     int idleCounter() const { return idleCounter_; }
     int idleLimit() const { return idleLimit_; }
+    // The idle limit for `EkranSure` minutes.
+    static int idleLimitFor(int minutes);
     // Resets the idle counter (mouse over the first hall or the side bar, a menu change).
     void resetIdle() { idleCounter_ = 0; }
 
@@ -140,6 +161,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUpPrinting();
+    bool loadPrintData(qint64 docNo);
+    qint64 loadedBill();
+    void designReport(const QString& fileName);
     void buildMenus();
     void buildTableMenu();
     void wireSideBar();
@@ -159,6 +184,7 @@ private:
     void openModeless(platform::Form* form);
 
     QString selectedTableName_;
+    qint64 selectedTableId_ = 0;
     QString selectedTableState_;
     bool startupPrintFlag_ = true;
     bool deleteRightSnapshot_ = false;
@@ -177,6 +203,8 @@ private:
 
     QString sourceBill_ = QStringLiteral("0");
     qint64 sourceTable_ = 0;
+    qint64 sourceTableId_ = 0; // the table the pending bill came from
+    bool pendingMerge_ = false;
 
     int idleCounter_ = -2;
     int idleLimit_ = 20;

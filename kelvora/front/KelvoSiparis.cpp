@@ -5,7 +5,7 @@
 
 void TMenu1::YeniAdisyon()
 {
-    SiparisForm1->newTableBill(selectedTableName());
+    SiparisForm1->newTableBill(selectedTableName(), selectedTableId());
 }
 
 void TMenu1::SiparisGir()

@@ -179,6 +179,11 @@ void TLogin1::RzBitBtnDigitClick(int digit)
 void TLogin1::RzBitBtn11Click()
 {
     const QString typed = ui->cxTextEdit1->text();
+    // An empty password matches nothing: not a waiter or administrator row left without one.
+    if (typed.isEmpty()) {
+        ui->Label2->setText(QStringLiteral("Şifre Hatalı"));
+        return;
+    }
 
     ADOQuery1.setSql(QStringLiteral("SELECT * FROM Plasiyerler Where Parola=:pParola"));
     ADOQuery1.setParam(QStringLiteral("pParola"), typed);
@@ -231,6 +236,9 @@ void TLogin1::RzBitBtn12Click()
 
 void TLogin1::RzBmpButton1Click()
 {
+    // A new bill left unsaved would keep its table taken after the restart.
+    if (SiparisForm1)
+        platform::guarded([] { SiparisForm1->discardUnsavedHeader(); });
     // Ends every loop at once, this dialog's too; no window is asked to close.
     QCoreApplication::exit(0);
 }

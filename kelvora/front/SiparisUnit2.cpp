@@ -7,6 +7,7 @@
 #include "kelvora/backoffice/GenelTan.h"
 #include "kelvora/backoffice/YaziciTanim.h"
 #include "kelvora/data/Documents.h"
+#include "kelvora/data/Money.h"
 #include "kelvora/data/PrintQueue.h"
 #include "kelvora/data/Products.h"
 #include "kelvora/data/Records.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -98,8 +100,28 @@ public:
             model->setData(index, QVariant(), Qt::EditRole);
             return;
         }
-        if (const auto v = platform::parse::tryFloat(text))
-            model->setData(index, *v, Qt::EditRole);
+        const auto v = platform::parse::tryFloat(text);
+        if (!v)
+            return;
+        // The line as it would be with the new value; a value it cannot hold is said and left.
+        const auto cell = [&](int column) {
+            return column == index.column() ? *v
+                                            : Field::toFloat(index.siblingAtColumn(column).data(Qt::EditRole));
+        };
+        QString problem;
+        if (index.column() == TOrderLineGrid::cxGrid1Tutar)
+            problem = kelvora::data::amountProblem(*v);
+        else if (index.column() == TOrderLineGrid::cxGrid1Miktar || index.column() == TOrderLineGrid::cxGrid1Fiyat
+                 || index.column() == TOrderLineGrid::cxGrid1Kdv)
+            problem = kelvora::data::lineProblem(cell(TOrderLineGrid::cxGrid1Miktar), cell(TOrderLineGrid::cxGrid1Fiyat),
+                                                 cell(TOrderLineGrid::cxGrid1Kdv));
+        if (!problem.isEmpty()) {
+            // After the editor has closed: a message box inside the commit would re-enter it.
+            QMetaObject::invokeMethod(
+                model, [problem] { platform::Dialogs::instance().inform(problem); }, Qt::QueuedConnection);
+            return;
+        }
+        model->setData(index, *v, Qt::EditRole);
     }
 };
 
@@ -279,9 +301,10 @@ void TOrderLineGrid::setFocusedRow(int row)
 double TOrderLineGrid::footerSum() const
 {
     double sum = 0;
+    // As the save totals: each line's amount to the cent, so the footer shows what is stored.
     for (int r = 0; r < recordCount(); ++r)
-        sum += Field::toFloat(value(r, cxGrid1Tutar));
-    return sum;
+        sum += kelvora::data::cents(Field::toFloat(value(r, cxGrid1Tutar)));
+    return kelvora::data::cents(sum);
 }
 
 void TOrderLineGrid::updateFooter()
@@ -335,7 +358,11 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
     });
     TeslimatDS1->setReadOnly(true);
     TeslimatDS1->bindView(ui->cxGrid3DBTableView1);
+    // The owner's title takes what the amount and the waiter code leave.
+    ui->cxGrid3DBTableView1->verticalHeader()->hide();
     ui->cxGrid3DBTableView1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui->cxGrid3DBTableView1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    ui->cxGrid3DBTableView1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     listEmpty_ = new QLabel(QStringLiteral("<Siparişler>"), ui->cxGrid3DBTableView1->viewport());
     listEmpty_->setObjectName(QStringLiteral("cxGrid3EmptyText"));
     listEmpty_->setEnabled(false);
@@ -495,6 +522,12 @@ void TSiparisForm1::openHeaderDatasets()
     kelvora::data::openOpenDocuments(qTeslimat1);
 }
 
+void TSiparisForm1::discardUnsavedHeader()
+{
+    heartbeat_.stop();
+    forgetUnsavedHeader();
+}
+
 void TSiparisForm1::forgetUnsavedHeader()
 {
     // The window replaces its document; a header it made and never saved would otherwise
@@ -525,7 +558,7 @@ qint64 TSiparisForm1::insertHeader(const QString& tipi, bool tableBill)
     return currentDocNo();
 }
 
-bool TSiparisForm1::newTableBill(const QString& masa)
+bool TSiparisForm1::newTableBill(const QString& masa, qint64 tableId)
 {
     auto& db = Menu1->ADOConnection1;
     platform::Pointer::instance().set(platform::Pointer::SqlWait);
@@ -540,13 +573,15 @@ bool TSiparisForm1::newTableBill(const QString& masa)
     try {
         platform::Transaction t(db);
         const qint64 no = insertHeader(kelvora::records::TypeTableBill, true);
-        const auto tableId = masa.isEmpty() ? std::nullopt : kelvora::data::tableIdByName(db, masa);
-        qStokIslem1.fieldByName(QStringLiteral("CariKod")).setValue(QString::number(tableId.value_or(0)));
+        const std::optional<qint64> table = masa.isEmpty() ? std::nullopt
+            : tableId > 0                                 ? std::optional<qint64>(tableId)
+                                                          : kelvora::data::tableIdByName(db, masa);
+        qStokIslem1.fieldByName(QStringLiteral("CariKod")).setValue(QString::number(table.value_or(0)));
         qStokIslem1.fieldByName(QStringLiteral("Unvan")).setValue(masa);
         // The table is taken only when it is still free in the database: two terminals that
         // clicked it at once get one bill between them.
-        if (tableId)
-            won = kelvora::data::claimTable(db, masa, no);
+        if (table)
+            won = kelvora::data::claimTable(db, *table, no);
         if (won) {
             t.commit();
             unsavedDocNo_ = no;
@@ -706,9 +741,15 @@ void TSiparisForm1::suiButton8Click()
     }
     if (!platform::Dialogs::instance().confirm(QStringLiteral("Sipariş silinecek Emin misiniz?")))
         return;
-    // Its table is freed now rather than by some terminal's next clean-up.
-    kelvora::data::removeDocument(Menu1->ADOConnection1, n);
+    // Its table is freed now rather than by some terminal's next clean-up. The list may be a
+    // while old: a paid order, or a new one another terminal is filling, stays.
+    using kelvora::data::RemoveResult;
+    const RemoveResult r = kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n, 0, true);
     requeryList();
+    if (r == RemoveResult::NotOpen)
+        platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; silinmedi."));
+    else if (r == RemoveResult::BeingFilled)
+        platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde dolduruluyor; silinmedi."));
 }
 
 void TSiparisForm1::suiButton7Click()
@@ -742,13 +783,44 @@ void TSiparisForm1::suiButton6Click()
     if (!qStokIslem1.isEditing())
         throw platform::NotEditingError(QStringLiteral("Veri kümesi düzenleme ya da ekleme durumunda değil"));
 
+    // The listed document is read and removed in one transaction, and only while it is still
+    // open and no other terminal is filling it: what is copied is what was removed. The table
+    // that held it holds this one from then on: a clean-up before the save would otherwise
+    // free it, the listed document being gone.
+    auto& db = Menu1->ADOConnection1;
+    using kelvora::data::RemoveResult;
+    RemoveResult r;
+    {
+        platform::Transaction t(db);
+        ADOQuery1.setSql(QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=:pId"));
+        ADOQuery1.setParam(QStringLiteral("pId"), n);
+        ADOQuery1.open();
+        qStokKal1.setSql(kelvora::data::DocumentLinesSql);
+        qStokKal1.setParam(QStringLiteral("pFisNo"), QString::number(n));
+        qStokKal1.open();
+        r = kelvora::data::removeOpenDocumentHeld(db, n, currentDocNo(), true);
+        if (r == RemoveResult::Removed)
+            t.commit();
+    }
+    if (r != RemoveResult::Removed) {
+        ADOQuery1.close();
+        qStokKal1.close();
+        requeryList();
+        auto& dlg = platform::Dialogs::instance();
+        if (r == RemoveResult::NotOpen)
+            dlg.inform(QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; incelenemez."));
+        else if (r == RemoveResult::BeingFilled)
+            dlg.inform(QStringLiteral("Bu sipariş başka bir terminalde dolduruluyor; incelenemez."));
+        else
+            dlg.inform(QStringLiteral("Bu sipariş artık yok."));
+        return;
+    }
+
     for (const char* f : {"Tarih", "SaticiKodu", "CariKod", "Unvan"}) {
         const QString name = QString::fromLatin1(f);
-        qStokIslem1.fieldByName(name).setValue(qTeslimat1.fieldByName(name).value());
+        qStokIslem1.fieldByName(name).setValue(ADOQuery1.fieldByName(name).value());
     }
-    qStokKal1.setSql(kelvora::data::DocumentLinesSql);
-    qStokKal1.setParam(QStringLiteral("pFisNo"), QString::number(n));
-    qStokKal1.open();
+    ADOQuery1.close();
     qStokIslem1.edit();
 
     auto* g = cxGrid1TableView1;
@@ -774,10 +846,6 @@ void TSiparisForm1::suiButton6Click()
     qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
     qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
     qStokIslem1.fieldByName(QStringLiteral("Kdv")).setValue(vat);
-
-    // The table that held the listed document holds this one from now on: a clean-up before the
-    // save would otherwise free it, the listed document being gone.
-    kelvora::data::removeDocument(Menu1->ADOConnection1, n, currentDocNo());
     requeryList();
 }
 
@@ -878,6 +946,13 @@ void TSiparisForm1::BarkodGir()
             ui->cxTextEdit2->selectAll();
             return;
         }
+        // 0 and less than a thousandth count as 1; a negative or huge one is a slip.
+        if (const QString problem = kelvora::data::quantityProblem(*q); !problem.isEmpty()) {
+            dlg.inform(problem);
+            ui->cxTextEdit2->setFocus();
+            ui->cxTextEdit2->selectAll();
+            return;
+        }
         miktar = *q;
         break;
     }
@@ -891,8 +966,15 @@ void TSiparisForm1::BarkodGir()
         const double fiyat = f("Fiyat1").asFloat();
         const bool counted = byWeight || miktar > 0.001;
         const double q = counted ? miktar : 1.0;
+        const double kdv = f("Kdv").asFloat();
+        // A card with a price or VAT rate no line can hold adds nothing.
+        if (const QString problem = kelvora::data::lineProblem(q, fiyat, kdv); !problem.isEmpty()) {
+            box->clear();
+            dlg.inform(problem);
+            return;
+        }
         cxGrid1TableView1->appendLine(f("Aciklama").asString(), q, f("Birim").asString(), fiyat,
-                                      counted ? fiyat * q : fiyat, f("Kdv").asFloat(), f("Kod").asString(),
+                                      kelvora::data::lineAmount(q, fiyat), kdv, f("Kod").asString(),
                                       f("Id").asInteger(), QString(), 0);
     }
     box->clear();
@@ -909,9 +991,11 @@ void TSiparisForm1::suiButton2Click()
 {
     if (!platform::Dialogs::instance().confirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?")))
         return;
-    // The tables are found by the document they hold, never from the owner code.
-    if (const qint64 n = currentDocNo(); n > 0)
-        kelvora::data::removeDocument(Menu1->ADOConnection1, n);
+    // The tables are found by the document they hold, never from the owner code. A document
+    // another terminal has paid meanwhile is no longer this window's to delete.
+    if (const qint64 n = currentDocNo(); n > 0
+        && kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n) == kelvora::data::RemoveResult::NotOpen)
+        platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; silinmedi."));
     unsavedDocNo_ = 0;
     if (qStokIslem1.isEditing())
         qStokIslem1.cancel();
@@ -963,6 +1047,14 @@ void TSiparisForm1::Kaydet()
         l.kdv = g->number(r, TOrderLineGrid::cxGrid1Kdv);
         l.sid = Field::toInteger(g->value(r, TOrderLineGrid::cxGrid1SId));
         l.yazdir = g->number(r, TOrderLineGrid::cxGrid1Yazdir);
+        QString problem = kelvora::data::lineProblem(l.miktar, l.fiyat, l.kdv);
+        if (problem.isEmpty())
+            problem = kelvora::data::amountProblem(l.tutar);
+        if (!problem.isEmpty()) {
+            g->setFocusedRow(r);
+            platform::Dialogs::instance().inform(QStringLiteral("Satır %1: %2").arg(r + 1).arg(problem));
+            return;
+        }
         lines << l;
     }
 
@@ -1119,12 +1211,19 @@ void TSiparisForm1::restoreFormState()
         move(ini.readInteger(SectionName, QStringLiteral("Left"), x()),
              ini.readInteger(SectionName, QStringLiteral("Top"), y()));
         if (ini.readBool(SectionName, QStringLiteral("Maximized"), true))
-            setWindowState(windowState() | Qt::WindowMaximized);
+            fillScreen();
     } else {
-        if (Menu1 && Menu1->isVisible())
-            move(Menu1->geometry().center() - rect().center());
-        setWindowState(windowState() | Qt::WindowMaximized);
+        fillScreen();
     }
+}
+
+void TSiparisForm1::fillScreen()
+{
+    // Maximised, as the main window: this also fills the screen where no window manager
+    // maximises the window.
+    if (const QScreen* s = Menu1 ? Menu1->screen() : screen())
+        setGeometry(s->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TSiparisForm1::saveFormState()

@@ -117,11 +117,14 @@ public:
     // One item per kitchen printer definition: caption YaziciAdi, data Id.
     QMenu* suiPopupMenu2 = nullptr;
 
-    // A bill for the named table (empty: no table). False when another terminal took the
-    // table first: nothing is kept and the window is not shown.
-    bool newTableBill(const QString& masa);
+    // A bill for the table (empty name: no table; Id 0: the table of that name). False when
+    // another terminal took the table first: nothing is kept and the window is not shown.
+    bool newTableBill(const QString& masa, qint64 tableId = 0);
     // A table-less order.
     void newOrder();
+
+    // Removes the header this window made and has not saved (the program is ending).
+    void discardUnsavedHeader();
 
     qint64 currentDocNo() const;
     // A column of the menu's current product; null when no product is current.
@@ -176,6 +179,7 @@ private:
     qint64 insertHeader(const QString& tipi, bool tableBill);
     void showNewDocument();
     void forgetUnsavedHeader();
+    void fillScreen();
     void setEditButtons();
     void rebuildPrinterMenu();
     void refreshHeaderControls();

@@ -17,6 +17,9 @@ public:
                 QWidget* parent = nullptr);
 
     const QString& caption() const { return caption_; }
+    // The table's Id: the table operations address the table by it, names may repeat.
+    qint64 tableId() const { return tableId_; }
+    void setTableId(qint64 id) { tableId_ = id; }
     // The state text the button was built with (the hint).
     const QString& state() const { return state_; }
     QColor captionColour() const;
@@ -39,6 +42,7 @@ protected:
 private:
     QString caption_;
     QString state_;
+    qint64 tableId_ = 0;
     QPixmap picture_;
     bool dragging_ = false;
     QPoint dragOffset_;

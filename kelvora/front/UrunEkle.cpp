@@ -2,9 +2,11 @@
 #include "ui_UrunEkle.h"
 
 #include "kelvora/Forms.h"
+#include "kelvora/data/Money.h"
 #include "kelvora/front/SiparisUnit2.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
 #include "platform/ui/Parse.h"
@@ -74,16 +76,21 @@ TUrunEkle1::~TUrunEkle1()
     delete ui;
 }
 
-double TUrunEkle1::price() const
+std::optional<double> TUrunEkle1::price() const
 {
     QString t = ui->cxCurrencyEdit1->text().trimmed();
     if (t.endsWith(QStringLiteral("TL")))
         t.chop(2);
-    t.remove(Formatter::GroupSeparator);
-    return platform::parse::tryFloat(t).value_or(0.0);
+    if (t.trimmed().isEmpty())
+        return 0.0;
+    return platform::parse::tryFloat(t);
 }
 
-void TUrunEkle1::setPrice(double value) { ui->cxCurrencyEdit1->setText(Formatter::money(value)); }
+// Without group dots, so that the box reads back what it shows.
+void TUrunEkle1::setPrice(double value)
+{
+    ui->cxCurrencyEdit1->setText(Formatter::number(value, QStringLiteral("0.00 TL;-0.00 TL")));
+}
 
 void TUrunEkle1::onShow()
 {
@@ -123,10 +130,23 @@ void TUrunEkle1::UrunEkler()
         ? fiyat.fieldByName(QStringLiteral("Aciklama")).asString()
         : QString();
     const int miktar = ui->cxSpinEdit1->value();
-    const double p = price();
+    // A price or a product the line cannot hold is said, and the window stays for a correction.
+    const std::optional<double> p = price();
+    if (!p) {
+        platform::Dialogs::instance().inform(
+            QStringLiteral("Fiyat bir sayı değil: \"%1\"").arg(ui->cxCurrencyEdit1->text()));
+        ui->cxCurrencyEdit1->setFocus();
+        ui->cxCurrencyEdit1->selectAll();
+        return;
+    }
+    const double kdv = platform::Field::toFloat(f("Kdv"));
+    if (const QString problem = kelvora::data::lineProblem(miktar, *p, kdv); !problem.isEmpty()) {
+        platform::Dialogs::instance().inform(problem);
+        return;
+    }
     SiparisForm1->cxGrid1TableView1->appendLine(
         withoutTrailingBlanks(platform::Field::toText(f("Aciklama"))) + u' ' + portion, miktar,
-        platform::Field::toText(f("Birim")), p, miktar * p, platform::Field::toFloat(f("Kdv")),
+        platform::Field::toText(f("Birim")), *p, kelvora::data::lineAmount(miktar, *p), kdv,
         platform::Field::toText(f("Kod")), platform::Field::toInteger(f("Id")),
         ui->cxMemo1->toPlainText().left(255), 0);
     ui->cxSpinEdit1->setValue(1);

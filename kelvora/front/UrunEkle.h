@@ -4,6 +4,8 @@
 // holds no data of its own: it shows the order window's current product and portion rows.
 #include "platform/ui/Form.h"
 
+#include <optional>
+
 class QModelIndex;
 class QToolButton;
 
@@ -21,8 +23,10 @@ public:
     // The close button on the tab row.
     QToolButton* RzPageControl1CloseButton = nullptr;
 
-    // The price box (cxCurrencyEdit1). An empty or unreadable box is 0.
-    double price() const;
+    // The price box (cxCurrencyEdit1), read as quantities are: the decimal comma, no group
+    // dots, so "12.5" or "1.000" is no price rather than ten or a thousand times one. An
+    // empty box is 0; nothing when the text is no number.
+    std::optional<double> price() const;
     void setPrice(double value);
 
     // Handlers.

@@ -200,8 +200,15 @@ void Database::forgetStatementsIfSchemaChanged()
         version = sqlite3_column_int(schemaVersion_, 0);
     if (schemaVersion_)
         sqlite3_reset(schemaVersion_);
-    if (version < 0 || version != schemaSeen_)
+    if (version < 0 || version != schemaSeen_) {
         statements_.clear();
+        // Reading the version does not reload the connection's own copy of the schema, so a
+        // statement prepared now would still be compiled against the old one and re-prepared
+        // by the engine at its first step, with more columns than the driver made room for.
+        // Reading a table makes the engine notice the change and reload.
+        if (schemaSeen_ >= 0)
+            sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
     schemaSeen_ = version;
 }
 

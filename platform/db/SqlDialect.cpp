@@ -95,6 +95,11 @@ QString SqlDialect::selectTop(int n, const QString& rest) const
 
 QString SqlDialect::noLock() const { return QString::fromLatin1(row(engine_).noLock); }
 
+QString SqlDialect::lockForUpdate() const
+{
+    return engine_ == DbEngine::SqlServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString();
+}
+
 QString SqlDialect::boolLiteral(bool b) const
 {
     return QString::fromLatin1(b ? row(engine_).trueLit : row(engine_).falseLit);

@@ -22,6 +22,9 @@ public:
 
     // Table hint for a dirty read, put right after the table name ("" on SQLite).
     QString noLock() const;
+    // Table hint that holds the rows read, and the range they lie in, until the transaction
+    // ends ("" on SQLite, where a write transaction already holds the whole database).
+    QString lockForUpdate() const;
 
     QString boolLiteral(bool b) const;
 

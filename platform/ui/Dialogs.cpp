@@ -155,7 +155,9 @@ bool QtDialogs::pickFile(FilePicker& picker)
     QString dir = picker.initialDir;
     if (!picker.fileName.isEmpty())
         dir = QFileInfo(picker.fileName).absoluteFilePath();
-    const QString chosen = QFileDialog::getOpenFileName(owner(), picker.title, dir, picker.filter);
+    const QString chosen = picker.save
+        ? QFileDialog::getSaveFileName(owner(), picker.title, dir, picker.filter)
+        : QFileDialog::getOpenFileName(owner(), picker.title, dir, picker.filter);
     if (chosen.isEmpty())
         return false;
     picker.fileName = chosen;

@@ -23,6 +23,7 @@ struct FilePicker {
     QString filter;        // "Resimler (*.bmp *.jpg);;Tümü (*)"
     QString initialDir;
     QString fileName;      // the last choice, full path
+    bool save = false;     // a file to write (asks before replacing one)
 };
 
 class Dialogs {

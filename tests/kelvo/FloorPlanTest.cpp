@@ -155,18 +155,40 @@ TEST(KelvoFloorPlan, ClicksByState)
     EXPECT_EQ(t.state(QStringLiteral("M2")), -1);
 }
 
-TEST(KelvoFloorPlan, UnreadableStateIsAConversionError)
+// A table whose state was lost says so, then offers what a free table offers, so that it can
+// be reserved or freed again.
+TEST(KelvoFloorPlan, UnreadableStateIsSaidThenTheMenuOfAFreeTable)
 {
-    Terminal t(kRestaurant + QStringLiteral("INSERT INTO MasaTanim (Id, Masa, Salon, Durum, Poz_X, Poz_Y) VALUES (6, 'M5', 'Salon', NULL, 410, 10);"));
-    t.startUp();
-    t.rightPress(QStringLiteral("M3"));
-    Menu1->PopupMenu1->hide();
-    t.dialogs.expectError(QStringLiteral("'' geçerli bir tamsayı değil"));
-    t.rightPress(QStringLiteral("M5"));
-    t.dialogs.verify();
-    // The menu keeps the enabling of the table pressed before.
-    EXPECT_TRUE(Menu1->popupItem(1)->isEnabled());
-    EXPECT_FALSE(Menu1->PopupMenu1->isVisible());
+    struct Case {
+        const char* name;
+        int item;
+        QString question;
+        qint64 after;
+    } cases[] = {
+        {"reserved", 2, QStringLiteral("Masa Rezerve edilecek?"), -1},
+        {"freed", 3, QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t(kRestaurant + QStringLiteral("INSERT INTO MasaTanim (Id, Masa, Salon, Durum, Poz_X, Poz_Y) VALUES (6, 'M5', 'Salon', NULL, 410, 10);"));
+        t.startUp();
+        t.rightPress(QStringLiteral("M3"));
+        Menu1->PopupMenu1->hide();
+        t.dialogs.expectError(QStringLiteral("'' geçerli bir tamsayı değil"));
+        t.rightPress(QStringLiteral("M5"));
+        t.dialogs.verify();
+        ASSERT_TRUE(Menu1->PopupMenu1->isVisible());
+        QList<bool> enabled;
+        for (int i = 0; i <= 6; ++i)
+            enabled << Menu1->popupItem(i)->isEnabled();
+        EXPECT_EQ(enabled, (QList<bool>{true, false, true, true, false, false, false}));
+        t.dialogs.expectConfirm(c.question, DlgAnswer::Yes);
+        t.choose(c.item);
+        t.dialogs.verify();
+        EXPECT_FALSE(t.value(QStringLiteral("SELECT Durum FROM MasaTanim WHERE Id=6")).isNull());
+        EXPECT_EQ(t.state(QStringLiteral("M5")), c.after);
+        EXPECT_EQ(t.state(QStringLiteral("M3")), 7);
+    }
 }
 
 TEST(KelvoFloorPlan, NamesWithQuotesAndAmpersands)

@@ -81,8 +81,8 @@ TEST(KelvoTableOps, DeleteRefusedWhenTheBillMovedMeanwhile)
     t.startUp();
     // Another terminal moved bill 7 from M3 to M1; this terminal's button still shows 7 on M3.
     auto other = t.term.testDb().connect();
-    kelvora::data::releaseBill(*other, 7);
-    ASSERT_TRUE(kelvora::data::moveBill(*other, 7, QStringLiteral("M1")));
+    ASSERT_TRUE(kelvora::data::releaseBill(*other, 7, 3));
+    ASSERT_TRUE(kelvora::data::moveBill(*other, 7, 1, QStringLiteral("M1")));
     t.dialogs.expectConfirm(QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"), DlgAnswer::Yes);
     t.dialogs.expectInform(QStringLiteral("Masanın durumu değişti, silinmedi!"));
     t.menu(QStringLiteral("M3"), 3);
@@ -163,6 +163,8 @@ TEST(KelvoTableOps, RefusedMergesChangeNothing)
     } cases[] = {
         {"onto its own table", QStringLiteral("M3"), {}, QStringLiteral("Adisyon kendi masasıyla birleştirilemez!")},
         {"onto a reserved table", QStringLiteral("M2"), {}, QStringLiteral("Rezerve masayla birleştirilemez!")},
+        // A merge is no move: a free table does not take the bill.
+        {"onto a free table", QStringLiteral("M1"), {}, QStringLiteral("Boş masayla birleştirilemez!")},
         {"onto a bill paid meanwhile", QStringLiteral("M4"),
          QStringLiteral("UPDATE Stokisl SET Islem_Turu='Perakende', Tipi='P' WHERE Irsaliye_id=8;"),
          QStringLiteral("Seçilen masada açık adisyon yok!")},
@@ -188,10 +190,13 @@ TEST(KelvoTableOps, RefusedMergesChangeNothing)
         EXPECT_EQ(t.state(QStringLiteral("M2")), -1);
         EXPECT_EQ(t.value(QStringLiteral("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=7")).toString(),
                   QStringLiteral("Adisyon"));
-        // Still waiting for a table: a free one takes the bill.
+        EXPECT_EQ(t.state(QStringLiteral("M1")), 0);
+        // Still waiting for a table: its own table, drawn free since, takes it back.
         EXPECT_EQ(Pointer::instance().current(), Pointer::Drag);
-        t.click(QStringLiteral("M1"));
-        EXPECT_EQ(t.state(QStringLiteral("M1")), 7);
+        t.tick();
+        ASSERT_EQ(t.hint(QStringLiteral("M3")), QStringLiteral("0"));
+        t.click(QStringLiteral("M3"));
+        EXPECT_EQ(t.state(QStringLiteral("M3")), 7);
         EXPECT_EQ(Pointer::instance().current(), Pointer::Default);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <limits>
+
 using namespace kelvotest;
 
 TEST(KelvoTimer, CountsOpenAndFreeTablesOfAllHalls)
@@ -40,7 +42,7 @@ TEST(KelvoTimer, AnotherTerminalsChangeShowsWithinOneTick)
         std::function<void(platform::Database&)> change;
         QStringList hints; // M1..M4 after the tick
     } cases[] = {
-        {"reserve", [](platform::Database& db) { kelvora::data::setReserved(db, QStringLiteral("M1"), QStringLiteral("Salon"), true); },
+        {"reserve", [](platform::Database& db) { kelvora::data::setReserved(db, 1, true); },
          {QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("7"), QStringLiteral("8")}},
         {"open a bill",
          [](platform::Database& db) {
@@ -54,8 +56,8 @@ TEST(KelvoTimer, AnotherTerminalsChangeShowsWithinOneTick)
         // The sum of the states stays the same: only the table changes.
         {"move a bill",
          [](platform::Database& db) {
-             releaseBill(db, 7);
-             moveBill(db, 7, QStringLiteral("M1"));
+             releaseBill(db, 7, 3);
+             moveBill(db, 7, 1, QStringLiteral("M1"));
          },
          {QStringLiteral("7"), QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("8")}},
     };
@@ -154,7 +156,7 @@ TEST(KelvoTimer, TicksGoOnInsideTheLock)
     QString seenInside;
     int nestedLogins = -1;
     t.onLogin = [&](TLogin1&) {
-        kelvora::data::setReserved(*other, QStringLiteral("M1"), QStringLiteral("Salon"), true);
+        kelvora::data::setReserved(*other, 1, true);
         const int before = t.logins;
         t.tick();
         t.tick();
@@ -179,4 +181,31 @@ TEST(KelvoTimer, MouseOverTheHallResetsTheIdleCounter)
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet, &move);
     EXPECT_EQ(Menu1->idleCounter(), 0);
+}
+
+// Twenty ticks a minute of any setting stay within an int: a limit that no terminal reaches,
+// never a wrapped one.
+TEST(KelvoTimer, IdleLimitOfAHugeSettingStaysInRange)
+{
+    struct Case {
+        int minutes;
+        int limit;
+    } const cases[] = {
+        {5, 100},
+        {107374182, 2147483640},
+        {200000000, std::numeric_limits<int>::max()},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+        {-200000000, std::numeric_limits<int>::min()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMenu1::idleLimitFor(c.minutes), c.limit) << c.minutes;
+
+    Terminal t;
+    t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), QStringLiteral("200000000"));
+    t.startUp();
+    EXPECT_EQ(Menu1->idleLimit(), std::numeric_limits<int>::max());
+    const int logins = t.logins;
+    for (int i = 0; i < 30; ++i)
+        t.tick();
+    EXPECT_EQ(t.logins, logins) << "no lock";
 }

@@ -174,6 +174,8 @@ TEST_F(Login, WhoGetsInAndWhatTheyKeep)
         bool closed;
         QString message, pane, waiter;
         Rights rights;
+        QString listPassword = QStringLiteral("1111"); // of the waiter list's current row
+        QString rows = {};                              // further waiter rows
     } cases[] = {
         {"waiter", "5555", "9999", true, "G1", "G1", "G1", waiterRights},
         {"two waiters, one password: first row", "2222", "9999", true, "G2", "G2", "G2", waiterRights},
@@ -181,7 +183,11 @@ TEST_F(Login, WhoGetsInAndWhatTheyKeep)
         {"administrator", "9999", "9999", true, adminIn, "Yönetici", "", fullRights},
         {"waiter list's password", "1111", "9999", true, adminIn, "Yönetici", "", fullRights},
         {"empty password", "", "9999", false, wrong, "", "", fullRights},
-        {"empty password, no administrator password", "", "", true, adminIn, "Yönetici", "", fullRights},
+        // An empty password matches nothing, and an empty stored one lets nobody in.
+        {"empty password, no administrator password", "", "", false, wrong, "", "", fullRights},
+        {"empty password, none in the waiter list's row", "", "9999", false, wrong, "", "", fullRights, ""},
+        {"empty password, a waiter without one", "", "9999", false, wrong, "", "", fullRights, "1111",
+         "INSERT INTO Plasiyerler (Id, Kod, Parola) VALUES (5, 'G5', ''), (6, 'G6', NULL);"},
         {"wrong password", "1234", "9999", false, wrong, "", "", fullRights},
         {"administrator's, one character short", "999", "9999", false, wrong, "", "", fullRights},
         {"administrator's in other case", "abc", "ABC", false, wrong, "", "", fullRights},
@@ -193,7 +199,9 @@ TEST_F(Login, WhoGetsInAndWhatTheyKeep)
         // Rights never come back within a run, so every case starts a run of its own.
         kelvora::destroyForms();
         kelvora::createForms();
-        terminal.testDb().exec(QStringLiteral("UPDATE Plasiyerler SET Parola='1111' WHERE Id=1"));
+        terminal.testDb().exec(QStringLiteral("DELETE FROM Plasiyerler WHERE Id>4;"
+                                              "UPDATE Plasiyerler SET Parola='%1' WHERE Id=1;").arg(c.listPassword)
+                               + c.rows);
         SetUp();
         // The list was read at start-up; the waiter's password changed afterwards, so the
         // list's current row still holds the old one.
@@ -273,18 +281,22 @@ TEST_F(Login, TheAdministratorPasswordIsTheJetFilesFirstRow)
         QVariant firstPassword;
         QString typed;
         bool admitted;
+        bool noRows = false;
     } cases[] = {
         {"first row", "7531", "7531", true},
         {"second row's is no password", "7531", "8642", false},
         {"blanks count", "7531", "7531 ", false},
-        {"NULL reads as empty", QVariant(), "", true},
+        {"NULL lets no empty password in", QVariant(), "", false},
+        {"empty lets no empty password in", "", "", false},
+        {"no row lets no empty password in", QVariant(), "", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::JetWriter::write(
             terminal.dir() + "/Sirket.MDB", "Kullanici", columns,
-            {{QVariant(), "Yönetici", c.firstPassword, "Hoş geldiniz", "Aktif", "Tam", QVariant()},
-             {QVariant(), "Müdür", "8642", "", "Aktif", "", QVariant()}});
+            c.noRows ? QList<QVariantList>{}
+                     : QList<QVariantList>{{QVariant(), "Yönetici", c.firstPassword, "Hoş geldiniz", "Aktif", "Tam", QVariant()},
+                                           {QVariant(), "Müdür", "8642", "", "Aktif", "", QVariant()}});
         const Seen seen = attempt(c.typed);
         EXPECT_EQ(seen.closed, c.admitted);
         EXPECT_EQ(userPane(), c.admitted ? "Yönetici" : "");
@@ -404,6 +416,25 @@ TEST_F(Login, ExitButtonEndsTheProgramAtOnce)
         EXPECT_FALSE(GenelTan1->isModalOpen());
         EXPECT_EQ(userPane(), "");
     }
+}
+
+// The idle lock's exit button over an order window with a new, unsaved bill: the bill goes
+// before the program does, so its table is not left taken.
+TEST_F(Login, ExitButtonDiscardsTheUnsavedBill)
+{
+    terminal.testDb().exec(QStringLiteral("INSERT INTO MasaTanim (Id, Masa, Salon, Durum) VALUES (1, 'M1', 'Salon', 0);"));
+    ASSERT_TRUE(SiparisForm1->newTableBill(QStringLiteral("M1")));
+    const qint64 bill = SiparisForm1->currentDocNo();
+    ASSERT_GT(bill, 0);
+    auto login = onModal<TLogin1>([](TLogin1& f) {
+        QTest::mouseClick(child<QToolButton>(&f, "RzBmpButton1"), Qt::LeftButton);
+    });
+    QTimer::singleShot(0, [] { Login1->showModal(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(test::scalar(terminal.db(), QStringLiteral("SELECT COUNT(*) FROM Stokisl")).toInt(), 0);
+    EXPECT_EQ(test::scalar(terminal.db(), QStringLiteral("SELECT Durum FROM MasaTanim WHERE Id=1")).toInt(), 0);
+    SiparisForm1->hide();
 }
 
 } // namespace

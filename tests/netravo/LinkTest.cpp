@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -397,6 +398,42 @@ TEST_F(NetravoLink, MissingOrEmptyLogoFileFailsAfterConnecting)
         dialogs.verify();
         EXPECT_FALSE(form->Connected);
     }
+}
+
+// A command started while the address box still has the focus (typed into, never left) goes
+// to the address the box shows, or nowhere when the box shows none.
+TEST_F(NetravoLink, CommandGoesToTheAddressTheBoxShows)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* box = form->ui->txtCurIP;
+    box->setFocus();
+    QTRY_COMPARE(box->selectedText(), box->text());
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace); // "127.0.0"
+    ASSERT_TRUE(box->hasFocus());
+    expectMessage(dialogs, QStringLiteral("Please input correct printer current IP address"));
+    click("cmdCash");
+    dialogs.verify();
+    QTest::qWait(50);
+    EXPECT_EQ(printer.connectionCount(), 0) << "nothing went to the address checked before";
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("127.000.000.001"));
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(sent("cmdCut").toHex(), "1d564200");
+    EXPECT_TRUE(dialogs.seen().size() == 1) << dialogs.seen().join(u'|').toStdString();
+}
+
+// The print box emptied: nothing to print, and no failure to report.
+TEST_F(NetravoLink, EmptyPrintBoxSendsNothing)
+{
+    form->ui->txtChar->clear();
+    EXPECT_TRUE(sent("cmdSend").isEmpty());
+    EXPECT_TRUE(dialogs.seen().isEmpty()) << dialogs.seen().join(u'|').toStdString();
+    EXPECT_FALSE(form->Connected);
 }
 
 TEST_F(NetravoLink, ButtonWithoutHandlerDoesNothing)

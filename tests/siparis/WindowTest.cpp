@@ -26,7 +26,7 @@ qint64 otherNewBill(platform::Database& b, const QString& masa)
                                         "VALUES ('2024-03-01T00:00:00.000','Acik','Adisyon',1,:pMark)"));
     q.setParam(QStringLiteral("pMark"), fillingMark(kelvora::data::databaseNow(b)));
     const qint64 id = q.execInsertReturningId().toLongLong();
-    if (!masa.isEmpty() && !kelvora::data::claimTable(b, masa, id))
+    if (!masa.isEmpty() && !kelvora::data::claimTable(b, *kelvora::data::tableIdByName(b, masa), id))
         return 0;
     tr.commit();
     return id;
@@ -52,21 +52,25 @@ void otherSave(platform::Database& b, qint64 id, const QString& owner)
     tr.commit();
 }
 
-TEST_F(WindowTest, CleanUpSparesHeadersBeingFilledAndFreesTablesOfMissingDocuments)
+TEST_F(WindowTest, CleanUpSparesLiveHeadersAndFreesTablesOfClosedDocuments)
 {
-    const QString old = fillingMark(kelvora::data::databaseNow(t.db()).addSecs(-kelvora::data::FillingMarginSecs - 60));
+    // A filling terminal renews its mark every minute: three minutes without is a dead one.
+    const QDateTime now = kelvora::data::databaseNow(t.db());
     t.testDb().exec(QStringLiteral(R"(
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, OzelAcik10) VALUES (101, 'Adisyon', 'Acik', '%1');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi) VALUES (102, 'Adisyon', 'Açık');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (103, 'Adisyon', '-1', '5', 'x');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (104, 'Perakende', 'P', '2', 'M2');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (105, 'Adisyon', 'Acik', '1', 'M1');
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, OzelAcik10) VALUES (106, 'Adisyon', 'Açık', '%2');
+INSERT INTO StokKal (FisNo, Skodu, Cikan) VALUES (101, 'K1', 1), (103, 'K1', 2), (103, 'K2', 1), (104, 'K1', 4), (105, 'K1', 8);
 UPDATE MasaTanim SET Durum=101 WHERE Masa='M1';
 UPDATE MasaTanim SET Durum=104 WHERE Masa='M2';
 UPDATE MasaTanim SET Durum=999 WHERE Masa='M3';
 INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M4', 'Bahçe', 105);
 INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M5', 'Bahçe', -1);
-)").arg(old));
+INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M6', 'Bahçe', 103);
+)").arg(fillingMark(now.addSecs(-180)), fillingMark(now.addSecs(-60))));
     auto other = t.testDb().connect();
     const qint64 filling = otherNewBill(*other, QString()); // a table-less order
     ASSERT_GT(filling, 0);
@@ -76,9 +80,13 @@ INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M5', 'Bahçe', -1);
     w().close();
 
     EXPECT_EQ(db("SELECT group_concat(Irsaliye_id) FROM (SELECT Irsaliye_id FROM Stokisl ORDER BY 1)").toString(),
-              QStringLiteral("104,105,%1").arg(filling));
+              QStringLiteral("104,105,106,%1").arg(filling));
+    // The removed headers took their lines with them; the stock counts only what is left.
+    EXPECT_EQ(db("SELECT group_concat(FisNo) FROM (SELECT FisNo FROM StokKal ORDER BY 1)").toString(),
+              QStringLiteral("104,105"));
+    // A table points at an open document or is free: paid (M2), deleted (M3), discarded (M6).
     EXPECT_EQ(db("SELECT group_concat(Masa||'='||Durum) FROM (SELECT Masa, Durum FROM MasaTanim ORDER BY Masa)").toString(),
-              QStringLiteral("M1=0,M2=104,M3=0,M4=105,M5=-1"));
+              QStringLiteral("M1=0,M2=0,M3=0,M4=105,M5=-1,M6=0"));
 }
 
 TEST_F(WindowTest, TwoTerminalsFillingNewBillsBothSaveIntact)
@@ -221,7 +229,7 @@ UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
     // After the save the header is no longer being edited: a review fails and changes nothing.
     t.testDb().exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (60, 'Adisyon', 'Acik', 'C', 'Ali');"));
     w().qTeslimat1.requery();
-    w().qTeslimat1.first();
+    w().qTeslimat1.last();
     ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 60);
     click(button("suiButton6"));
     EXPECT_EQ(errors.size(), 1);
@@ -409,6 +417,158 @@ TEST_F(WindowTest, GridRowsAddedAndDeletedByTheUser)
     ASSERT_EQ(grid().recordCount(), 2);
     EXPECT_EQ(grid().text(1, TOrderLineGrid::cxGrid1Aciklama), QStringLiteral("Ayran"));
     EXPECT_EQ(grid().footerSum(), 12);
+}
+
+} // namespace
+
+namespace {
+
+// Another terminal pays a document, as the payment does: paid, and its table freed.
+void otherPays(platform::Database& b, qint64 id)
+{
+    platform::Query q(b, QStringLiteral("UPDATE Stokisl SET Islem_Turu='Perakende', Tipi='P' WHERE Irsaliye_id=:id"));
+    q.setParam(QStringLiteral("id"), id);
+    ASSERT_EQ(q.execSql(), 1);
+    platform::Query t(b, QStringLiteral("UPDATE MasaTanim SET Durum=0 WHERE Durum=:id"));
+    t.setParam(QStringLiteral("id"), id);
+    t.execSql();
+}
+
+// The list row of a document, made current.
+void selectListed(TSiparisForm1& w, qint64 id)
+{
+    w.qTeslimat1.requery();
+    for (w.qTeslimat1.first(); !w.qTeslimat1.eof(); w.qTeslimat1.next())
+        if (w.qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger() == id)
+            return;
+    ADD_FAILURE() << "order " << id << " is not listed";
+}
+
+// "Sil" and "İncele >" on the open-order list leave a new header that another terminal is
+// filling: its owner saves it whole afterwards.
+TEST_F(WindowTest, ListLeavesAHeaderAnotherTerminalFills)
+{
+    struct Case {
+        const char* button;
+        bool confirm;
+        QString message;
+    } const cases[] = {
+        {"suiButton8", true, QStringLiteral("Bu sipariş başka bir terminalde dolduruluyor; silinmedi.")},
+        {"suiButton6", false, QStringLiteral("Bu sipariş başka bir terminalde dolduruluyor; incelenemez.")},
+    };
+    auto other = t.testDb().connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const qint64 theirs = otherNewBill(*other, QStringLiteral("M2"));
+        ASSERT_GT(theirs, 0);
+        w().newOrder();
+        const qint64 mine = w().currentDocNo();
+        selectListed(w(), theirs);
+        if (c.confirm)
+            dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
+        dialogs.expectInform(c.message);
+        click(button(c.button));
+        dialogs.verify();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(durum("M2"), theirs);
+        EXPECT_EQ(grid().recordCount(), 0);
+        EXPECT_EQ(w().currentDocNo(), mine);
+        ASSERT_NO_FATAL_FAILURE(otherSave(*other, theirs, QStringLiteral("M2")));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(theirs)), 1);
+        // Once saved it is an ordinary open order, which the list may delete.
+        selectListed(w(), theirs);
+        dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
+        click(button("suiButton8"));
+        dialogs.verify();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(theirs)), 0);
+        EXPECT_EQ(durum("M2"), 0);
+    }
+}
+
+// A document another terminal paid meanwhile is no longer open: "Sil", "İncele >" and
+// "Vazgeç" say so and delete nothing.
+TEST_F(WindowTest, DocumentPaidMeanwhileIsNotDeleted)
+{
+    const QString notDeleted = QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; silinmedi.");
+    auto other = t.testDb().connect();
+    {
+        SCOPED_TRACE("Sil, paid during the question");
+        t.testDb().exec(ListedOrder);
+        w().newOrder();
+        selectListed(w(), 50);
+        dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::Yes)
+            .meanwhile([&] { otherPays(*other, 50); });
+        dialogs.expectInform(notDeleted);
+        click(button("suiButton8"));
+        dialogs.verify();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM StokKal WHERE FisNo=50"), 3);
+        EXPECT_EQ(db("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=50").toString(), QStringLiteral("Perakende"));
+        EXPECT_EQ(w().qTeslimat1.recordCount(), 1) << "the list shows open documents only";
+        t.testDb().exec(QStringLiteral("DELETE FROM StokKal; DELETE FROM Stokisl WHERE Irsaliye_id=50;"));
+    }
+    {
+        SCOPED_TRACE("İncele >, paid since the list was read");
+        t.testDb().exec(ListedOrder);
+        w().newOrder();
+        selectListed(w(), 50);
+        otherPays(*other, 50);
+        dialogs.expectInform(QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; incelenemez."));
+        click(button("suiButton6"));
+        dialogs.verify();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM StokKal WHERE FisNo=50"), 3);
+        EXPECT_EQ(grid().recordCount(), 0);
+        EXPECT_EQ(edit("cxDBButtonEdit1")->text(), QString());
+    }
+    {
+        SCOPED_TRACE("Vazgeç on the window's own saved bill");
+        ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+        const qint64 no = w().currentDocNo();
+        addTwoLines();
+        click(button("suiButton1"));
+        otherPays(*other, no);
+        dialogs.expectConfirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
+        dialogs.expectInform(notDeleted);
+        click(button("suiButton2"));
+        dialogs.verify();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 2);
+        EXPECT_EQ(db("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=%1", no).toString(), QStringLiteral("Perakende"));
+        EXPECT_FALSE(w().isVisible());
+    }
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The list in document order, newest last; the owner's title readable on a 1366 x 768 screen.
+TEST_F(WindowTest, OpenOrderListByNumberWithReadableTitles)
+{
+    t.testDb().exec(QStringLiteral(R"(
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, SaticiKodu, Toplam) VALUES
+  (90, 'Adisyon', 'Açık', 'C2', 'Ayşe Yılmaz Kuru Temizleme', 'G2', 1234.5),
+  (40, 'Adisyon', 'Açık', 'C1', 'Mehmet Öztürk', 'G1', 99999.99),
+  (70, 'Adisyon', 'Açık', 'C3', 'Bahçe 12', 'G1', 12);
+DELETE FROM Stokisl WHERE Irsaliye_id=70;
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, SaticiKodu, Toplam) VALUES
+  (70, 'Adisyon', 'Açık', 'C3', 'Bahçe 12', 'G1', 12);
+)"));
+    // SQLite then hands back rows in the reverse of its natural order wherever a statement
+    // leaves the order open, as another engine may.
+    Menu1->ADOConnection1.execScript(QStringLiteral("PRAGMA reverse_unordered_selects=ON;"));
+    w().newOrder();
+    const qint64 mine = w().currentDocNo();
+    w().qTeslimat1.requery();
+    QStringList order;
+    for (w().qTeslimat1.first(); !w().qTeslimat1.eof(); w().qTeslimat1.next())
+        order << w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asString();
+    EXPECT_EQ(order, (QStringList{"40", "70", "90", QString::number(mine)}));
+
+    // No window manager here: the window fills the screen as the main window does.
+    EXPECT_TRUE(w().frameGeometry().contains(w().screen()->availableGeometry())) << w().frameGeometry().width();
+    // This screen is narrower than 1366 pixels: what reads here reads there.
+    QCoreApplication::processEvents();
+    auto* list = child<QTableView>("cxGrid3DBTableView1");
+    ASSERT_LE(w().width(), 1366);
+    const QFontMetrics fm(list->font());
+    EXPECT_GE(list->columnWidth(0), fm.horizontalAdvance(QStringLiteral("Mehmet Öztürk")) + 8);
+    EXPECT_GE(list->columnWidth(1), fm.horizontalAdvance(QStringLiteral("99.999,99")));
 }
 
 } // namespace

@@ -80,6 +80,15 @@ ScriptedDialogs& ScriptedDialogs::expect(Prompt prompt)
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::meanwhile(std::function<void()> action)
+{
+    if (rows_.empty())
+        ADD_FAILURE() << "meanwhile() without an expected prompt";
+    else
+        rows_.back().meanwhile = std::move(action);
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::expectInform(const QString& text)
 {
     return expect({Kind::Inform, {}, text, {}, {}, DlgAnswer::Ok, {}});
@@ -139,14 +148,23 @@ const ScriptedDialogs::Prompt* ScriptedDialogs::match(const Prompt& actual)
 
 void ScriptedDialogs::inform(const QString& text)
 {
-    match({Kind::Inform, appTitle(), text, DlgIcon::None, DlgButtons::Ok, DlgAnswer::Ok, {}});
+    if (const Prompt* row = match({Kind::Inform, appTitle(), text, DlgIcon::None, DlgButtons::Ok, DlgAnswer::Ok, {}});
+        row && row->meanwhile) {
+        const auto action = row->meanwhile;
+        action();
+    }
 }
 
 DlgAnswer ScriptedDialogs::ask(const QString& caption, const QString& text, DlgIcon icon,
                                DlgButtons buttons)
 {
-    if (const Prompt* row = match({Kind::Ask, caption, text, icon, buttons, DlgAnswer::Ok, {}}))
-        return row->answer;
+    if (const Prompt* row = match({Kind::Ask, caption, text, icon, buttons, DlgAnswer::Ok, {}})) {
+        // Copied first: the action may add rows, which moves them.
+        const DlgAnswer answer = row->answer;
+        if (const auto action = row->meanwhile)
+            action();
+        return answer;
+    }
     return refusal(buttons);
 }
 

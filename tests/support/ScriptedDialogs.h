@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
         std::optional<DlgButtons> buttons; // unset: any buttons
         DlgAnswer answer = DlgAnswer::Ok;
         std::optional<QString> path;      // file picker: the file chosen, unset to cancel
+        std::function<void()> meanwhile;  // runs while the prompt is shown, before the answer
     };
 
     ScriptedDialogs();
@@ -49,6 +51,8 @@ public:
     // The picker answers path, or cancels when path is unset.
     ScriptedDialogs& expectPickFile(std::optional<QString> path);
     ScriptedDialogs& expect(Prompt prompt);
+    // What happens elsewhere (another terminal) while the last expected prompt is shown.
+    ScriptedDialogs& meanwhile(std::function<void()> action);
 
     // Fails the test for every row not yet answered, then forgets them.
     void verify();

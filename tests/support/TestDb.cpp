@@ -20,7 +20,8 @@ void createFile(const QString& path, const QString& script)
         throw std::runtime_error("cannot create test database");
     }
     char* err = nullptr;
-    const QByteArray utf8 = script.toUtf8();
+    // A throw-away file: no waiting for the disk after each statement of the schema.
+    const QByteArray utf8 = "PRAGMA synchronous=OFF;\n" + script.toUtf8();
     const int rc = sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err);
     const std::string why = err ? err : "";
     sqlite3_free(err);

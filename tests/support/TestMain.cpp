@@ -1,4 +1,5 @@
 // Every test program runs headless in the programs' application object.
+#include "FakeReportPrinter.h"
 #include "ModalDriver.h"
 #include "platform/ui/ErrorGuard.h"
 
@@ -14,5 +15,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     platform::Application app(argc, argv);
     testsupport::requireModalDrivers();
+    // No test reaches a real printer: a test without printers of its own finds none.
+    test::FakeReportPrinter noPrinters({}, {});
     return RUN_ALL_TESTS();
 }

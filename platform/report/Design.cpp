@@ -1,0 +1,529 @@
+#include "platform/report/Design.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace platform::report {
+
+namespace {
+
+const QString FormatName = QStringLiteral("kelvora-report");
+constexpr int FormatVersion = 1;
+
+template <class E>
+struct Names {
+    std::vector<std::pair<E, const char*>> list;
+    QString name(E e) const
+    {
+        for (const auto& [v, n] : list)
+            if (v == e)
+                return QString::fromLatin1(n);
+        return QString::fromLatin1(list.front().second);
+    }
+    std::optional<E> value(const QString& s) const
+    {
+        for (const auto& [v, n] : list)
+            if (s.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                return v;
+        return std::nullopt;
+    }
+};
+
+const Names<BandKind> bandNames{{{BandKind::Title, "title"}, {BandKind::PageHeader, "pageHeader"},
+    {BandKind::MasterHeader, "masterHeader"}, {BandKind::Master, "master"},
+    {BandKind::MasterFooter, "masterFooter"}, {BandKind::DetailHeader, "detailHeader"},
+    {BandKind::Detail, "detail"}, {BandKind::DetailFooter, "detailFooter"},
+    {BandKind::Summary, "summary"}, {BandKind::PageFooter, "pageFooter"}}};
+const Names<ObjectKind> objectNames{{{ObjectKind::Text, "text"}, {ObjectKind::Line, "line"},
+    {ObjectKind::Shape, "shape"}, {ObjectKind::Picture, "picture"},
+    {ObjectKind::Barcode, "barcode"}, {ObjectKind::CheckBox, "checkbox"}}};
+const Names<ShapeKind> shapeNames{{{ShapeKind::Rectangle, "rectangle"},
+    {ShapeKind::RoundedRectangle, "roundedRectangle"}, {ShapeKind::Ellipse, "ellipse"}}};
+const Names<PictureScale> scaleNames{
+    {{PictureScale::Fit, "fit"}, {PictureScale::Stretch, "stretch"}, {PictureScale::None, "none"}}};
+const Names<VAlign> valignNames{
+    {{VAlign::Top, "top"}, {VAlign::Middle, "middle"}, {VAlign::Bottom, "bottom"}}};
+const Names<Qt::PenStyle> penNames{
+    {{Qt::SolidLine, "solid"}, {Qt::DashLine, "dash"}, {Qt::DotLine, "dot"}}};
+const Names<Qt::Alignment> alignNames{{{Qt::AlignLeft, "left"}, {Qt::AlignHCenter, "center"},
+    {Qt::AlignRight, "right"}, {Qt::AlignJustify, "justify"}}};
+
+// ---- reading
+
+struct Reader {
+    QStringList warnings;
+    QString error;
+
+    bool fail(const QString& where, const QString& what)
+    {
+        if (error.isEmpty())
+            error = where.isEmpty() ? what : QStringLiteral("%1: %2").arg(where, what);
+        return false;
+    }
+
+    void unknownKeys(const QJsonObject& o, const QString& where, std::initializer_list<const char*> known)
+    {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool found = false;
+            for (const char* k : known)
+                found = found || it.key() == QLatin1String(k);
+            if (!found)
+                warnings << QStringLiteral("%1: bilinmeyen alan \"%2\"").arg(where, it.key());
+        }
+    }
+
+    bool number(const QJsonObject& o, const char* key, double& out, const QString& where,
+                double min = -1e6, double max = 1e6)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return true;
+        if (!v.isDouble() || !std::isfinite(v.toDouble()))
+            return fail(where, QStringLiteral("\"%1\" sayı olmalı").arg(QLatin1String(key)));
+        const double d = v.toDouble();
+        if (d < min || d > max)
+            return fail(where, QStringLiteral("\"%1\" %2 ile %3 arasında olmalı")
+                                   .arg(QLatin1String(key)).arg(min).arg(max));
+        out = d;
+        return true;
+    }
+    bool integer(const QJsonObject& o, const char* key, int& out, const QString& where, int min, int max)
+    {
+        double d = out;
+        if (!number(o, key, d, where, min, max))
+            return false;
+        out = int(d);
+        return true;
+    }
+    bool text(const QJsonObject& o, const char* key, QString& out, const QString& where)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return true;
+        if (!v.isString())
+            return fail(where, QStringLiteral("\"%1\" metin olmalı").arg(QLatin1String(key)));
+        out = v.toString();
+        return true;
+    }
+    bool boolean(const QJsonObject& o, const char* key, bool& out, const QString& where)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return true;
+        if (!v.isBool())
+            return fail(where, QStringLiteral("\"%1\" true ya da false olmalı").arg(QLatin1String(key)));
+        out = v.toBool();
+        return true;
+    }
+    bool colour(const QJsonObject& o, const char* key, QColor& out, const QString& where)
+    {
+        QString s;
+        if (!o.contains(QLatin1String(key)))
+            return true;
+        if (!text(o, key, s, where))
+            return false;
+        if (s.isEmpty()) {
+            out = QColor();
+            return true;
+        }
+        const QColor c = QColor::fromString(s);
+        if (!c.isValid())
+            return fail(where, QStringLiteral("\"%1\" renk değil: %2").arg(QLatin1String(key), s));
+        out = c;
+        return true;
+    }
+    template <class E>
+    bool named(const QJsonObject& o, const char* key, E& out, const Names<E>& names, const QString& where)
+    {
+        QString s;
+        if (!o.contains(QLatin1String(key)))
+            return true;
+        if (!text(o, key, s, where))
+            return false;
+        const auto v = names.value(s);
+        if (!v)
+            return fail(where, QStringLiteral("\"%1\" tanınmıyor: %2").arg(QLatin1String(key), s));
+        out = *v;
+        return true;
+    }
+
+    bool font(const QJsonObject& o, FontSpec& f, const QString& where)
+    {
+        const QJsonValue v = o.value(QLatin1String("font"));
+        if (v.isUndefined())
+            return true;
+        if (!v.isObject())
+            return fail(where, QStringLiteral("\"font\" nesne olmalı"));
+        const QJsonObject fo = v.toObject();
+        unknownKeys(fo, where + QStringLiteral(" font"), {"family", "size", "bold", "italic", "underline"});
+        return text(fo, "family", f.family, where) && number(fo, "size", f.size, where, 1, 200)
+            && boolean(fo, "bold", f.bold, where) && boolean(fo, "italic", f.italic, where)
+            && boolean(fo, "underline", f.underline, where);
+    }
+
+    bool object(const QJsonObject& o, ReportObject& r, const QString& bandWhere, int index)
+    {
+        QString where = QStringLiteral("%1, nesne %2").arg(bandWhere).arg(index + 1);
+        if (!named(o, "type", r.kind, objectNames, where))
+            return false;
+        if (!o.contains(QLatin1String("type")))
+            return fail(where, QStringLiteral("\"type\" eksik"));
+        if (!text(o, "name", r.name, where))
+            return false;
+        if (!r.name.isEmpty())
+            where = QStringLiteral("%1, %2").arg(bandWhere, r.name);
+        unknownKeys(o, where, {"type", "name", "x", "y", "w", "h", "text", "font", "color", "fill",
+            "align", "valign", "wrap", "stretch", "shrinkIfEmpty", "padding", "frame", "penWidth",
+            "penStyle", "penColor", "shape", "radius", "stretchWithBand", "file", "field", "scale",
+            "symbology", "data", "showText", "value", "cross"});
+        return number(o, "x", r.x, where) && number(o, "y", r.y, where)
+            && number(o, "w", r.w, where) && number(o, "h", r.h, where)
+            && text(o, "text", r.text, where) && font(o, r.font, where)
+            && colour(o, "color", r.color, where) && colour(o, "fill", r.fill, where)
+            && named(o, "align", r.align, alignNames, where)
+            && named(o, "valign", r.valign, valignNames, where)
+            && boolean(o, "wrap", r.wrap, where) && boolean(o, "stretch", r.stretch, where)
+            && boolean(o, "shrinkIfEmpty", r.shrinkIfEmpty, where)
+            && number(o, "padding", r.padding, where, 0, 100) && text(o, "frame", r.frame, where)
+            && number(o, "penWidth", r.penWidth, where, 0, 100)
+            && named(o, "penStyle", r.penStyle, penNames, where)
+            && colour(o, "penColor", r.penColor, where)
+            && named(o, "shape", r.shape, shapeNames, where)
+            && number(o, "radius", r.radius, where, 0, 1000)
+            && boolean(o, "stretchWithBand", r.stretchWithBand, where)
+            && text(o, "file", r.file, where) && text(o, "field", r.field, where)
+            && named(o, "scale", r.scale, scaleNames, where)
+            && text(o, "symbology", r.symbology, where) && text(o, "data", r.data, where)
+            && boolean(o, "showText", r.showText, where) && text(o, "value", r.value, where)
+            && boolean(o, "cross", r.cross, where);
+    }
+
+    bool band(const QJsonObject& o, Band& b, int index)
+    {
+        QString where = QStringLiteral("bant %1").arg(index + 1);
+        if (!o.contains(QLatin1String("type")))
+            return fail(where, QStringLiteral("\"type\" eksik"));
+        if (!named(o, "type", b.kind, bandNames, where) || !text(o, "name", b.name, where))
+            return false;
+        where = QStringLiteral("bant %1").arg(b.name.isEmpty() ? bandNames.name(b.kind) : b.name);
+        unknownKeys(o, where, {"type", "name", "height", "dataset", "repeatOnEveryPage",
+            "onFirstPage", "newPageAfter", "columns", "columnGap", "objects"});
+        if (!(number(o, "height", b.height, where, 0, 10000) && text(o, "dataset", b.dataset, where)
+                && boolean(o, "repeatOnEveryPage", b.repeatOnEveryPage, where)
+                && boolean(o, "onFirstPage", b.onFirstPage, where)
+                && boolean(o, "newPageAfter", b.newPageAfter, where)
+                && integer(o, "columns", b.columns, where, 1, 50)
+                && number(o, "columnGap", b.columnGap, where, 0, 1000)))
+            return false;
+        const QJsonValue objs = o.value(QLatin1String("objects"));
+        if (objs.isUndefined())
+            return true;
+        if (!objs.isArray())
+            return fail(where, QStringLiteral("\"objects\" dizi olmalı"));
+        const QJsonArray a = objs.toArray();
+        for (int i = 0; i < a.size(); ++i) {
+            if (!a[i].isObject())
+                return fail(where, QStringLiteral("nesne %1 bir nesne değil").arg(i + 1));
+            ReportObject r;
+            if (!object(a[i].toObject(), r, where, i))
+                return false;
+            b.objects << r;
+        }
+        return true;
+    }
+};
+
+// Line and column of a byte offset, for parse errors.
+QString position(const QByteArray& json, int offset)
+{
+    int line = 1, col = 1;
+    for (int i = 0; i < offset && i < json.size(); ++i) {
+        if (json[i] == '\n') {
+            ++line;
+            col = 1;
+        } else if ((json[i] & 0xC0) != 0x80) {
+            ++col;
+        }
+    }
+    return QStringLiteral("satır %1, sütun %2").arg(line).arg(col);
+}
+
+// ---- writing: keys in a fixed order
+
+class Emitter {
+public:
+    using Entry = std::pair<QString, QJsonValue>;
+
+    static QString scalar(const QJsonValue& v)
+    {
+        if (v.isDouble()) {
+            const double d = std::round(v.toDouble() * 100) / 100;
+            return d == std::trunc(d) && std::fabs(d) < 1e15 ? QString::number(qint64(d))
+                                                             : QString::number(d, 'g', 12);
+        }
+        const QByteArray a = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(a.mid(1, a.size() - 2));
+    }
+
+    static QString object(const std::vector<Entry>& entries, int indent, bool oneLine)
+    {
+        if (entries.empty())
+            return QStringLiteral("{}");
+        const QString pad(indent + 2, u' ');
+        QStringList items;
+        for (const auto& [k, v] : entries)
+            items << scalar(QJsonValue(k)) + QStringLiteral(": ")
+                    + (v.isObject() ? flat(v.toObject()) : scalar(v));
+        if (oneLine)
+            return u'{' + items.join(QStringLiteral(", ")) + u'}';
+        return QStringLiteral("{\n") + pad + items.join(QStringLiteral(",\n") + pad) + u'\n'
+            + QString(indent, u' ') + u'}';
+    }
+
+    // Nested small objects (fonts) on one line, keys in insertion order kept by the caller.
+    static QString flat(const QJsonObject& o)
+    {
+        std::vector<Entry> e;
+        for (const char* k : {"family", "size", "bold", "italic", "underline"})
+            if (o.contains(QLatin1String(k)))
+                e.emplace_back(QString::fromLatin1(k), o.value(QLatin1String(k)));
+        return object(e, 0, true);
+    }
+};
+
+QString colourText(const QColor& c)
+{
+    return c.isValid() ? c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb) : QString();
+}
+
+std::vector<Emitter::Entry> objectEntries(const ReportObject& r)
+{
+    const ReportObject d;
+    std::vector<Emitter::Entry> e;
+    auto put = [&](const char* k, const QJsonValue& v) { e.emplace_back(QString::fromLatin1(k), v); };
+    put("type", objectNames.name(r.kind));
+    if (!r.name.isEmpty())
+        put("name", r.name);
+    put("x", r.x);
+    put("y", r.y);
+    put("w", r.w);
+    put("h", r.h);
+    const bool text = r.kind == ObjectKind::Text;
+    if (text)
+        put("text", r.text);
+    if (text && r.font != d.font) {
+        QJsonObject f{{QStringLiteral("family"), r.font.family}, {QStringLiteral("size"), r.font.size}};
+        if (r.font.bold)
+            f.insert(QStringLiteral("bold"), true);
+        if (r.font.italic)
+            f.insert(QStringLiteral("italic"), true);
+        if (r.font.underline)
+            f.insert(QStringLiteral("underline"), true);
+        put("font", f);
+    }
+    if (r.color != d.color)
+        put("color", colourText(r.color));
+    if (r.fill != d.fill)
+        put("fill", colourText(r.fill));
+    if (r.align != d.align)
+        put("align", alignNames.name(r.align));
+    if (r.valign != d.valign)
+        put("valign", valignNames.name(r.valign));
+    if (text) {
+        if (r.wrap != d.wrap)
+            put("wrap", r.wrap);
+        if (r.stretch)
+            put("stretch", true);
+        if (r.shrinkIfEmpty)
+            put("shrinkIfEmpty", true);
+        if (r.padding != d.padding)
+            put("padding", r.padding);
+    }
+    if (!r.frame.isEmpty())
+        put("frame", r.frame);
+    if (r.penWidth != d.penWidth)
+        put("penWidth", r.penWidth);
+    if (r.penStyle != d.penStyle)
+        put("penStyle", penNames.name(r.penStyle));
+    if (r.penColor != d.penColor)
+        put("penColor", colourText(r.penColor));
+    if (r.kind == ObjectKind::Shape) {
+        put("shape", shapeNames.name(r.shape));
+        if (r.radius != d.radius)
+            put("radius", r.radius);
+    }
+    if (r.stretchWithBand)
+        put("stretchWithBand", true);
+    if (r.kind == ObjectKind::Picture) {
+        if (!r.file.isEmpty())
+            put("file", r.file);
+        if (!r.field.isEmpty())
+            put("field", r.field);
+        if (r.scale != d.scale)
+            put("scale", scaleNames.name(r.scale));
+    }
+    if (r.kind == ObjectKind::Barcode) {
+        put("symbology", r.symbology);
+        put("data", r.data);
+        if (r.showText != d.showText)
+            put("showText", r.showText);
+    }
+    if (r.kind == ObjectKind::CheckBox) {
+        put("value", r.value);
+        if (r.cross)
+            put("cross", true);
+    }
+    return e;
+}
+
+} // namespace
+
+const Band* Design::band(BandKind kind) const
+{
+    for (const Band& b : bands)
+        if (b.kind == kind)
+            return &b;
+    return nullptr;
+}
+
+QString bandKindName(BandKind kind)
+{
+    return bandNames.name(kind);
+}
+
+QString objectKindName(ObjectKind kind)
+{
+    return objectNames.name(kind);
+}
+
+DesignRead readDesign(const QByteArray& json)
+{
+    DesignRead out;
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        out.error = QStringLiteral("Dizayn dosyası okunamadı (%1): %2")
+                        .arg(position(json, pe.offset), pe.errorString());
+        return out;
+    }
+    const QJsonObject root = doc.object();
+    if (!doc.isObject() || root.value(QLatin1String("format")).toString() != FormatName) {
+        out.error = QStringLiteral("Bu dosya bir rapor dizaynı değil");
+        return out;
+    }
+    const int version = root.value(QLatin1String("version")).toInt(0);
+    if (version < 1 || version > FormatVersion) {
+        out.error = QStringLiteral("Dizayn sürümü %1 okunamıyor").arg(version);
+        return out;
+    }
+    Reader r;
+    Design d;
+    r.unknownKeys(root, QStringLiteral("dizayn"),
+                  {"format", "version", "name", "printer", "copies", "page", "bands"});
+    bool ok = r.text(root, "name", d.name, QString()) && r.text(root, "printer", d.printer, QString())
+        && r.integer(root, "copies", d.copies, QString(), 1, 99);
+    const QJsonValue page = root.value(QLatin1String("page"));
+    if (ok && !page.isUndefined()) {
+        if (!page.isObject()) {
+            ok = r.fail(QString(), QStringLiteral("\"page\" nesne olmalı"));
+        } else {
+            const QJsonObject p = page.toObject();
+            const QString w = QStringLiteral("sayfa");
+            r.unknownKeys(p, w, {"width", "height", "marginLeft", "marginTop", "marginRight",
+                                 "marginBottom"});
+            ok = r.number(p, "width", d.page.width, w, 10, 5000)
+                && r.number(p, "height", d.page.height, w, 0, 5000)
+                && r.number(p, "marginLeft", d.page.marginLeft, w, 0, 1000)
+                && r.number(p, "marginTop", d.page.marginTop, w, 0, 1000)
+                && r.number(p, "marginRight", d.page.marginRight, w, 0, 1000)
+                && r.number(p, "marginBottom", d.page.marginBottom, w, 0, 1000);
+            if (ok && d.page.marginLeft + d.page.marginRight >= d.page.width)
+                ok = r.fail(w, QStringLiteral("kenar boşlukları sayfadan geniş"));
+        }
+    }
+    const QJsonValue bands = root.value(QLatin1String("bands"));
+    if (ok && !bands.isArray())
+        ok = r.fail(QString(), QStringLiteral("\"bands\" dizisi eksik"));
+    if (ok) {
+        const QJsonArray a = bands.toArray();
+        for (int i = 0; ok && i < a.size(); ++i) {
+            Band b;
+            ok = a[i].isObject() ? r.band(a[i].toObject(), b, i)
+                                 : r.fail(QString(), QStringLiteral("bant %1 bir nesne değil").arg(i + 1));
+            if (ok)
+                d.bands << b;
+        }
+    }
+    if (!ok) {
+        out.error = QStringLiteral("Dizayn dosyası hatalı: %1").arg(r.error);
+        return out;
+    }
+    out.ok = true;
+    out.design = std::move(d);
+    out.warnings = r.warnings;
+    return out;
+}
+
+QByteArray writeDesign(const Design& design)
+{
+    const Band defaultBand;
+    const PageSetup p = design.page;
+    std::vector<Emitter::Entry> root;
+    auto put = [&](const char* k, const QJsonValue& v) { root.emplace_back(QString::fromLatin1(k), v); };
+    put("format", FormatName);
+    put("version", FormatVersion);
+    put("name", design.name);
+    put("printer", design.printer);
+    put("copies", design.copies);
+
+    QString out = QStringLiteral("{\n");
+    for (const auto& [k, v] : root)
+        out += QStringLiteral("  %1: %2,\n").arg(Emitter::scalar(k), Emitter::scalar(v));
+    out += QStringLiteral("  \"page\": ")
+        + Emitter::object({{QStringLiteral("width"), p.width}, {QStringLiteral("height"), p.height},
+                              {QStringLiteral("marginLeft"), p.marginLeft},
+                              {QStringLiteral("marginTop"), p.marginTop},
+                              {QStringLiteral("marginRight"), p.marginRight},
+                              {QStringLiteral("marginBottom"), p.marginBottom}},
+                          0, true)
+        + QStringLiteral(",\n  \"bands\": [");
+    for (int i = 0; i < design.bands.size(); ++i) {
+        const Band& b = design.bands[i];
+        QString band = QStringLiteral("%1\n    {\n      \"type\": %2").arg(i ? QStringLiteral(",") : QString(),
+            Emitter::scalar(bandKindName(b.kind)));
+        auto add = [&](const char* k, const QJsonValue& v) {
+            band += QStringLiteral(",\n      \"%1\": %2").arg(QLatin1String(k), Emitter::scalar(v));
+        };
+        if (!b.name.isEmpty())
+            add("name", b.name);
+        add("height", b.height);
+        if (!b.dataset.isEmpty())
+            add("dataset", b.dataset);
+        if (b.repeatOnEveryPage)
+            add("repeatOnEveryPage", true);
+        if (!b.onFirstPage)
+            add("onFirstPage", false);
+        if (b.newPageAfter)
+            add("newPageAfter", true);
+        if (b.columns != defaultBand.columns)
+            add("columns", b.columns);
+        if (b.columnGap != defaultBand.columnGap)
+            add("columnGap", b.columnGap);
+        band += QStringLiteral(",\n      \"objects\": [");
+        for (int j = 0; j < b.objects.size(); ++j)
+            band += (j ? QStringLiteral(",\n        ") : QStringLiteral("\n        "))
+                + Emitter::object(objectEntries(b.objects[j]), 8, true);
+        band += b.objects.isEmpty() ? QStringLiteral("]\n    }") : QStringLiteral("\n      ]\n    }");
+        out += band;
+    }
+    out += design.bands.isEmpty() ? QStringLiteral("]\n}\n") : QStringLiteral("\n  ]\n}\n");
+    return out.toUtf8();
+}
+
+} // namespace platform::report

@@ -1,0 +1,309 @@
+#include "platform/report/Render.h"
+
+#include "platform/report/Layout.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace platform::report {
+
+namespace {
+
+QFont qtFont(const FontSpec& f)
+{
+    QFont font(f.family);
+    font.setPointSizeF(f.size);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QRectF scaled(const QRectF& r, double k)
+{
+    return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+}
+
+QPen pen(const PreparedItem& it, double k)
+{
+    QPen p(it.penColor.isValid() ? it.penColor : QColor(Qt::black));
+    p.setWidthF(qMax(1.0, it.penWidth * k));
+    p.setStyle(it.penStyle);
+    p.setCapStyle(Qt::FlatCap);
+    return p;
+}
+
+void drawFrame(QPainter& p, const PreparedItem& it, double k)
+{
+    if (it.frame.isEmpty())
+        return;
+    const QRectF r = scaled(it.rect, k);
+    p.setPen(pen(it, k));
+    const QString f = it.frame.toUpper();
+    if (f.contains(u'L'))
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (f.contains(u'T'))
+        p.drawLine(r.topLeft(), r.topRight());
+    if (f.contains(u'R'))
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (f.contains(u'B'))
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void drawText(QPainter& p, const PreparedItem& it, double k)
+{
+    const QRectF r = it.rect;
+    const double lh = it.lineHeight > 0 ? it.lineHeight : lineHeightMm(it.font);
+    const double content = it.lines.size() * lh;
+    double top = r.top() + it.padding;
+    if (it.valign == VAlign::Middle)
+        top = r.top() + (r.height() - content) / 2;
+    else if (it.valign == VAlign::Bottom)
+        top = r.bottom() - it.padding - content;
+    Qt::Alignment h = it.align & Qt::AlignHorizontal_Mask;
+    if (h == Qt::AlignJustify || h == 0)
+        h = Qt::AlignLeft;
+    p.save();
+    p.setClipRect(scaled(r, k), Qt::IntersectClip);
+    p.setFont(qtFont(it.font));
+    p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
+    for (int i = 0; i < it.lines.size(); ++i) {
+        const QRectF line(r.left() + it.padding, top + i * lh, r.width() - 2 * it.padding, lh);
+        p.drawText(scaled(line, k), int(h | Qt::AlignVCenter) | Qt::TextDontClip, it.lines[i]);
+    }
+    p.restore();
+}
+
+void drawPicture(QPainter& p, const PreparedItem& it, double k)
+{
+    if (it.image.isNull())
+        return;
+    const QRectF r = scaled(it.rect, k);
+    QRectF target = r;
+    if (it.scale == PictureScale::Fit) {
+        const QSizeF s = QSizeF(it.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        target = QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s);
+    } else if (it.scale == PictureScale::None) {
+        // At the picture's own resolution (96 dpi when it names none).
+        const double dpmX = it.image.dotsPerMeterX() > 0 ? it.image.dotsPerMeterX() : 96 / 0.0254;
+        const double dpmY = it.image.dotsPerMeterY() > 0 ? it.image.dotsPerMeterY() : 96 / 0.0254;
+        target = QRectF(r.topLeft(), QSizeF(it.image.width() / dpmX * 1000 * k,
+                                            it.image.height() / dpmY * 1000 * k));
+    }
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, it.image);
+    p.restore();
+}
+
+void drawBarcode(QPainter& p, const PreparedItem& it, double k)
+{
+    const QRectF r = it.rect;
+    double textH = 0;
+    if (!it.barText.isEmpty())
+        textH = qMin(r.height() * 0.35, lineHeightMm(it.font));
+    const QRectF bars(r.left(), r.top(), r.width(), r.height() - textH);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(it.color.isValid() ? it.color : QColor(Qt::black));
+    for (const QRectF& b : it.bars) {
+        // Whole device pixels, so that bars of one width stay equal on coarse printers.
+        const double l = std::round((bars.left() + b.left() * bars.width()) * k);
+        const double rgt = std::round((bars.left() + b.right() * bars.width()) * k);
+        const double t = (bars.top() + b.top() * bars.height()) * k;
+        const double btm = (bars.top() + b.bottom() * bars.height()) * k;
+        p.drawRect(QRectF(l, t, qMax(1.0, rgt - l), btm - t));
+    }
+    if (textH > 0) {
+        p.setFont(qtFont(it.font));
+        p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
+        p.drawText(scaled(QRectF(r.left(), r.bottom() - textH, r.width(), textH), k),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, it.barText);
+    }
+    p.restore();
+}
+
+void drawCheckBox(QPainter& p, const PreparedItem& it, double k)
+{
+    const QRectF r = it.rect;
+    const double side = qMin(r.width(), r.height());
+    const QRectF box(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2, side, side);
+    const QRectF b = scaled(box, k);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(pen(it, k));
+    p.drawRect(b);
+    if (it.checked) {
+        QPen mark = pen(it, k);
+        mark.setWidthF(qMax(1.0, side * k * 0.12));
+        mark.setCapStyle(Qt::RoundCap);
+        p.setPen(mark);
+        const double m = b.width() * 0.2;
+        const QRectF in = b.adjusted(m, m, -m, -m);
+        if (it.cross) {
+            p.drawLine(in.topLeft(), in.bottomRight());
+            p.drawLine(in.bottomLeft(), in.topRight());
+        } else {
+            QPainterPath tick;
+            tick.moveTo(in.left(), in.center().y());
+            tick.lineTo(in.left() + in.width() * 0.4, in.bottom());
+            tick.lineTo(in.right(), in.top());
+            p.drawPath(tick);
+        }
+    }
+    p.restore();
+}
+
+QString csvCell(const QString& s)
+{
+    const bool quote = s.contains(u';') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r')
+        || (!s.isEmpty() && (s.front().isSpace() || s.back().isSpace()));
+    if (!quote)
+        return s;
+    QString q = s;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+} // namespace
+
+void paintPage(QPainter& p, const PreparedPage& page, double k)
+{
+    for (const PreparedItem& it : page.items) {
+        if (it.fill.isValid() && it.kind != PreparedItem::Kind::Line
+            && it.kind != PreparedItem::Kind::Rectangle && it.kind != PreparedItem::Kind::RoundedRectangle
+            && it.kind != PreparedItem::Kind::Ellipse)
+            p.fillRect(scaled(it.rect, k), it.fill);
+        switch (it.kind) {
+        case PreparedItem::Kind::Text:
+            drawText(p, it, k);
+            break;
+        case PreparedItem::Kind::Line:
+            p.setPen(pen(it, k));
+            p.drawLine(QLineF(it.line.p1() * k, it.line.p2() * k));
+            break;
+        case PreparedItem::Kind::Rectangle:
+        case PreparedItem::Kind::RoundedRectangle:
+        case PreparedItem::Kind::Ellipse: {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, it.kind != PreparedItem::Kind::Rectangle);
+            p.setPen(it.penWidth > 0 ? pen(it, k) : QPen(Qt::NoPen));
+            p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+            const QRectF r = scaled(it.rect, k);
+            if (it.kind == PreparedItem::Kind::Ellipse)
+                p.drawEllipse(r);
+            else if (it.kind == PreparedItem::Kind::RoundedRectangle)
+                p.drawRoundedRect(r, it.radius * k, it.radius * k);
+            else
+                p.drawRect(r);
+            p.restore();
+            break;
+        }
+        case PreparedItem::Kind::Picture:
+            drawPicture(p, it, k);
+            break;
+        case PreparedItem::Kind::Barcode:
+            drawBarcode(p, it, k);
+            break;
+        case PreparedItem::Kind::CheckBox:
+            drawCheckBox(p, it, k);
+            break;
+        }
+        if (it.kind != PreparedItem::Kind::Line && it.kind != PreparedItem::Kind::CheckBox)
+            drawFrame(p, it, k);
+    }
+}
+
+QImage renderPage(const PreparedPage& page, double dpi)
+{
+    const double k = dpi / 25.4;
+    const QSize px(qMax(1, int(std::ceil(page.size.width() * k))), qMax(1, int(std::ceil(page.size.height() * k))));
+    QImage img(px, QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    paintPage(p, page, k);
+    return img;
+}
+
+QByteArray toCsv(const PreparedReport& report)
+{
+    QByteArray out("\xEF\xBB\xBF");
+    for (const PreparedPage& page : report.pages) {
+        // Items of one band printing, in the order they came.
+        std::map<int, QVector<const PreparedItem*>> records;
+        QVector<int> order;
+        for (const PreparedItem& it : page.items) {
+            if (it.repeated)
+                continue;
+            if (it.kind != PreparedItem::Kind::Text && it.kind != PreparedItem::Kind::Barcode
+                && it.kind != PreparedItem::Kind::CheckBox)
+                continue;
+            auto& r = records[it.bandInstance];
+            if (r.isEmpty())
+                order << it.bandInstance;
+            r << &it;
+        }
+        for (int key : order) {
+            QVector<const PreparedItem*> cells = records[key];
+            std::stable_sort(cells.begin(), cells.end(), [](const PreparedItem* a, const PreparedItem* b) {
+                if (std::abs(a->rect.left() - b->rect.left()) > 0.01)
+                    return a->rect.left() < b->rect.left();
+                return a->rect.top() < b->rect.top();
+            });
+            QStringList line;
+            for (const PreparedItem* c : cells)
+                line << csvCell(c->text);
+            out += line.join(u';').toUtf8();
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+bool writeJpeg(const PreparedReport& report, const QString& path, QString& error,
+               QStringList* written, int dpi, int quality)
+{
+    if (report.pages.isEmpty()) {
+        error = QStringLiteral("Yazılacak sayfa yok");
+        return false;
+    }
+    if (!QImageWriter::supportedImageFormats().contains("jpeg")) {
+        error = QStringLiteral("JPEG yazılamıyor: bu sistemde JPEG desteği yok");
+        return false;
+    }
+    const QFileInfo fi(path);
+    QString base = fi.path() + u'/' + fi.completeBaseName();
+    if (fi.suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) != 0
+        && fi.suffix().compare(QLatin1String("jpeg"), Qt::CaseInsensitive) != 0)
+        base = fi.filePath();
+    const int n = report.pages.size();
+    const int width = QString::number(n).size();
+    for (int i = 0; i < n; ++i) {
+        const QString name = n == 1 ? base + QStringLiteral(".jpg")
+                                    : QStringLiteral("%1_%2.jpg").arg(base).arg(i + 1, qMax(2, width), 10, QLatin1Char('0'));
+        QImageWriter w(name, "jpeg");
+        w.setQuality(quality);
+        if (!w.write(renderPage(report.pages[i], dpi))) {
+            error = QStringLiteral("%1 yazılamadı: %2").arg(name, w.errorString());
+            return false;
+        }
+        if (written)
+            *written << name;
+    }
+    return true;
+}
+
+} // namespace platform::report

@@ -1,0 +1,28 @@
+#pragma once
+// Rows a report prints. The engine runs no SQL: the owner's queries are copied into tables
+// when the report is prepared, so a preview stays as it was when the data changes.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace platform {
+class Query;
+}
+
+namespace platform::report {
+
+struct DataTable {
+    QStringList fields;
+    QVector<QVector<QVariant>> rows;
+
+    int rowCount() const { return rows.size(); }
+    // Without regard to case; -1 when unknown.
+    int fieldIndex(const QString& name) const;
+    QVariant value(int row, int field) const;
+
+    // Every buffered row of an open query, its computed fields too; empty when it is closed.
+    static DataTable fromQuery(const platform::Query& query);
+};
+
+} // namespace platform::report

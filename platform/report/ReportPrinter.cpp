@@ -1,0 +1,79 @@
+#include "platform/report/ReportPrinter.h"
+
+#include "platform/os/Seam.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Render.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace platform::report {
+
+ReportPrinter& ReportPrinter::instance()
+{
+    static SystemReportPrinter system;
+    return Seam<ReportPrinter>::get(system);
+}
+
+ReportPrinter* ReportPrinter::setInstance(ReportPrinter* printer)
+{
+    return Seam<ReportPrinter>::install(printer);
+}
+
+QStringList SystemReportPrinter::printerNames() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString SystemReportPrinter::defaultPrinterName() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+bool SystemReportPrinter::print(const PreparedReport& report, const QString& printerName,
+                                const QString& jobName, int copies, QString& error)
+{
+    if (report.pages.isEmpty())
+        return true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(printerName);
+    if (!printer.isValid()) {
+        error = QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName);
+        return false;
+    }
+    printer.setDocName(jobName);
+    printer.setCopyCount(qMax(1, copies));
+    printer.setFullPage(true);
+    auto layout = [](const PreparedPage& page) {
+        const QSizeF mm(page.size.width(), qMax(1.0, page.size.height()));
+        return QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    };
+    printer.setPageLayout(layout(report.pages.first()));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error = QStringLiteral("%1 yazıcısına yazdırılamadı").arg(printerName);
+        return false;
+    }
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            printer.setPageLayout(layout(report.pages[i]));
+            if (!printer.newPage()) {
+                painter.end();
+                error = QStringLiteral("%1 yazıcısına yazdırılamadı").arg(printerName);
+                return false;
+            }
+        }
+        paintPage(painter, report.pages[i], printer.resolution() / 25.4);
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        error = QStringLiteral("%1 yazıcısına yazdırılamadı").arg(printerName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::report

@@ -1,0 +1,40 @@
+#pragma once
+// Where prepared reports go to paper: the terminal's printers, by queue name. Tests install a
+// double that records the jobs, so that no test reaches a real printer.
+#include <QString>
+#include <QStringList>
+
+namespace platform::report {
+
+struct PreparedReport;
+
+class ReportPrinter {
+public:
+    virtual ~ReportPrinter() = default;
+
+    // The terminal's printers (CUPS queue names) and the default one ("" when there is none).
+    virtual QStringList printerNames() const = 0;
+    virtual QString defaultPrinterName() const = 0;
+    // Prints every page on the named printer without a dialog; the job carries jobName.
+    // False with error set when the printer refused the job.
+    virtual bool print(const PreparedReport& report, const QString& printerName,
+                       const QString& jobName, int copies, QString& error) = 0;
+
+    bool hasPrinter(const QString& name) const { return printerNames().contains(name); }
+
+    // The installed printer, or the system's when none is.
+    static ReportPrinter& instance();
+    // Installs printer (nullptr: the system's again) and returns the one installed before.
+    static ReportPrinter* setInstance(ReportPrinter* printer);
+};
+
+// The system's printers through Qt's print support (CUPS on Linux).
+class SystemReportPrinter : public ReportPrinter {
+public:
+    QStringList printerNames() const override;
+    QString defaultPrinterName() const override;
+    bool print(const PreparedReport& report, const QString& printerName, const QString& jobName,
+               int copies, QString& error) override;
+};
+
+} // namespace platform::report

@@ -1,0 +1,265 @@
+// The kitchen spooler over a database file: which printer gets which lines, what counts as
+// sent, failures that keep a document queued, and two print-manager terminals at once.
+#include "support/FakeReportPrinter.h"
+#include "support/QtPrinters.h"
+#include "support/StatementCounter.h"
+#include "support/TestDb.h"
+#include "support/TestTerminal.h"
+
+#include "kelvora/data/Spooler.h"
+#include "platform/db/Query.h"
+#include "platform/ui/AppError.h"
+#include "platform/report/Design.h"
+#include "platform/report/Report.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using kelvora::data::KitchenDefinition;
+using kelvora::data::KitchenSpooler;
+using kelvora::data::SpoolOutcome;
+using test::FakeReportPrinter;
+namespace report = platform::report;
+
+namespace {
+
+// A ticket design: each line as "name quantity-to-make", on the named printer.
+void writeTicket(const QString& file, const QString& printer)
+{
+    report::Design d;
+    d.printer = printer;
+    d.page.height = 0;
+    report::Band title;
+    title.kind = report::BandKind::Title;
+    report::ReportObject head;
+    head.text = QStringLiteral("[YaziciAdi] [frDBDataSet1.Unvan] Mutfak_[frDBDataSet1.Irsaliye_id]");
+    head.w = 180;
+    title.objects << head;
+    report::Band lines;
+    lines.kind = report::BandKind::Master;
+    lines.dataset = QStringLiteral("frDBDataSet2");
+    report::ReportObject line;
+    line.text = QStringLiteral("[Aciklama] [Miktar - Yazdir]");
+    line.w = 180;
+    lines.objects << line;
+    d.bands = {title, lines};
+    QFile f(QDir::current().filePath(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(report::writeDesign(d));
+}
+
+KitchenDefinition def(const char* name, const char* design, QStringList groups, qint64 id = 1)
+{
+    return {id, QString::fromUtf8(name), QString::fromUtf8(design), std::move(groups)};
+}
+
+// Lines and queue rows as a test names them.
+struct Kitchen {
+    explicit Kitchen(const QString& rows)
+        : db(rows)
+    {
+        writeTicket(QStringLiteral("K1.frf"), QStringLiteral("Mutfak"));
+        writeTicket(QStringLiteral("K2.frf"), QStringLiteral("Bar"));
+    }
+    // "Aciklama Miktar/Yazdir" of every line of a document, in order.
+    QStringList lines(int doc)
+    {
+        platform::Query q(db.db(), QStringLiteral("SELECT Aciklama, Miktar, Yazdir FROM StokKal WHERE FisNo=:d ORDER BY Id"));
+        q.setParam(QStringLiteral("d"), doc);
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << QStringLiteral("%1 %2/%3").arg(q.field(0).asString(), q.field(1).asString(), q.field(2).asString());
+        return out;
+    }
+    // The queue: "document" per row still waiting, "0" per closed row.
+    QStringList queue()
+    {
+        platform::Query q(db.db(), QStringLiteral("SELECT Yazdir FROM Yazici ORDER BY Id"));
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.field(0).asString();
+        return out;
+    }
+    QStringList jobs()
+    {
+        QStringList out;
+        for (const auto& j : printers.jobs())
+            out << QStringLiteral("%1 %2: %3").arg(j.printer, j.title, j.texts().join(QStringLiteral(" | ")));
+        return out;
+    }
+
+    test::TestDb db;
+    FakeReportPrinter printers{{QStringLiteral("Mutfak"), QStringLiteral("Bar"), QStringLiteral("Kasa")},
+                               QStringLiteral("Kasa")};
+    report::Report report;
+};
+
+const QString kDocument = QStringLiteral(
+    "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, Unvan) VALUES (10, 'Adisyon', 'Acik', 'Masa 3');"
+    "INSERT INTO StokKal (FisNo, Aciklama, Grup, Miktar, Yazdir) VALUES"
+    " (10, 'Çorba', 'Çorbalar', 2, 0), (10, 'Çay', 'Sıcak İçecekler', 3, 1), (10, 'Tavla', 'Oyun', 1, 0);"
+    "INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);");
+
+} // namespace
+
+TEST(KitchenSpooler, RoutesUnsentLinesToEachDefinitionAndMarksTheDocumentSent)
+{
+    const struct {
+        const char* name;
+        QString extraRows;
+        QVector<KitchenDefinition> definitions;
+        QStringList jobs;
+        QStringList lines; // document 10 afterwards
+    } cases[] = {
+        {"one definition", {}, {def("Mutfak", "K1.frf", {"Çorbalar"})},
+         {"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2"},
+         {"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}},
+        {"a group in two definitions", {},
+         {def("Mutfak", "K1.frf", {"Çorbalar", "Sıcak İçecekler"}), def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)},
+         {"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2 | Çay 2", "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 2"},
+         {"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}},
+        {"no definition", {}, {}, {}, {"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}},
+        {"no group ticked", {}, {def("Mutfak", "K1.frf", {})}, {}, {"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}},
+        {"an apostrophe in a group name",
+         QStringLiteral("INSERT INTO StokKal (FisNo, Aciklama, Grup, Miktar, Yazdir) VALUES (10, 'Börek', 'Anne''nin', 1, 0);"),
+         {def("Mutfak", "K1.frf", {"Anne'nin", "x') OR ('1'='1"})},
+         {"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Börek 1"},
+         {"Çorba 2/2", "Çay 3/3", "Tavla 1/1", "Börek 1/1"}},
+        {"a lowered quantity",
+         QStringLiteral("UPDATE StokKal SET Miktar=1, Yazdir=3 WHERE Aciklama='Çorba';"
+                        "UPDATE StokKal SET Yazdir=Miktar WHERE Aciklama<>'Çorba';"),
+         {def("Mutfak", "K1.frf", {"Çorbalar", "Sıcak İçecekler"})}, {},
+         {"Çorba 1/1", "Çay 3/3", "Tavla 1/1"}},
+        {"queued twice", QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 0);"),
+         {def("Bar", "K2.frf", {"Sıcak İçecekler"})}, {"Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 2"},
+         {"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kitchen k(kDocument + c.extraRows);
+        KitchenSpooler spooler(k.db.db(), k.report);
+        const auto pass = spooler.pass(c.definitions);
+        EXPECT_TRUE(pass.failures.isEmpty()) << pass.failures.join(u'\n').toStdString();
+        EXPECT_EQ(k.jobs(), c.jobs);
+        EXPECT_EQ(k.lines(10), c.lines);
+        EXPECT_TRUE(k.queue().isEmpty()) << "handled rows are deleted";
+    }
+}
+
+TEST(KitchenSpooler, WhatCannotPrintStaysQueuedAndUnsent)
+{
+    const QStringList unsent{"Çorba 2/0", "Çay 3/1", "Tavla 1/0"};
+    const struct {
+        const char* name;
+        QVector<KitchenDefinition> definitions;
+        std::function<void(Kitchen&)> arrange;
+        const char* says;
+    } cases[] = {
+        {"a missing design",
+         {def("Bar", "K2.frf", {"Sıcak İçecekler"}), def("Mutfak", "Yok.frf", {"Çorbalar"})}, {}, "Yok.frf"},
+        {"no printer at all", {def("Mutfak", "K1.frf", {"Çorbalar"})},
+         [](Kitchen& k) { k.printers.setPrinters({}, {}); }, "Yazıcı yok"},
+        {"the printer refuses", {def("Mutfak", "K1.frf", {"Çorbalar"})},
+         [](Kitchen& k) { k.printers.setFailure(QStringLiteral("kağıt bitti")); }, "kağıt bitti"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kitchen k(kDocument + QStringLiteral(
+            "INSERT INTO Stokisl (Irsaliye_id, Unvan) VALUES (11, 'Masa 4');"
+            "INSERT INTO StokKal (FisNo, Aciklama, Grup, Miktar, Yazdir) VALUES (11, 'Su', 'Oyun', 1, 0);"
+            "INSERT INTO Yazici (Yazdir, Yazici) VALUES (11, 1);"));
+        if (c.arrange)
+            c.arrange(k);
+        KitchenSpooler spooler(k.db.db(), k.report);
+        const auto pass = spooler.pass(c.definitions);
+        ASSERT_EQ(pass.failures.size(), 1);
+        EXPECT_TRUE(pass.failures[0].contains(QString::fromUtf8(c.says))) << pass.failures[0].toStdString();
+        EXPECT_TRUE(k.jobs().isEmpty()) << "nothing of the document printed: " << k.jobs().join(u'\n').toStdString();
+        EXPECT_EQ(k.lines(10), unsent);
+        // The next document is not held up by it.
+        EXPECT_EQ(k.lines(11), QStringList{QStringLiteral("Su 1/1")});
+        EXPECT_EQ(k.queue(), QStringList{QStringLiteral("10")});
+    }
+}
+
+TEST(KitchenSpooler, TwoPrintManagersPrintEachDocumentOnce)
+{
+    Kitchen k(kDocument + QStringLiteral(
+        "INSERT INTO Stokisl (Irsaliye_id, Unvan) VALUES (11, 'Masa 4');"
+        "INSERT INTO StokKal (FisNo, Aciklama, Grup, Miktar, Yazdir) VALUES (11, 'Pilav', 'Çorbalar', 1, 0);"
+        "INSERT INTO Yazici (Yazdir, Yazici) VALUES (11, 1), (10, 0);"));
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar", "Sıcak İçecekler"})};
+    auto other = k.db.connect();
+    report::Report otherReport;
+    KitchenSpooler a(k.db.db(), k.report);
+    KitchenSpooler b(*other, otherReport);
+
+    // B read the queue a moment before A printed it all: B's rows are taken.
+    const auto seenByB = b.queued();
+    ASSERT_EQ(seenByB.size(), 3);
+    EXPECT_EQ(a.pass(defs).tickets, 2);
+    for (const auto& row : seenByB) {
+        QString error;
+        EXPECT_EQ(b.handle(row, defs, error), SpoolOutcome::Taken) << row.docNo;
+    }
+
+    // B's pass while A is printing: A holds the document until it has marked it.
+    k.db.exec(QStringLiteral("UPDATE StokKal SET Miktar=Miktar+1; INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+    k.printers.clear();
+    other->execScript(QStringLiteral("PRAGMA busy_timeout=50;"));
+    KitchenSpooler::Pass duringA;
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        k.printers.onPrint = nullptr;
+        duringA = b.pass(defs);
+    };
+    EXPECT_EQ(a.pass(defs).tickets, 1);
+    EXPECT_EQ(duringA.tickets, 0);
+    EXPECT_EQ(b.pass(defs).documents, 0) << "nothing left for B afterwards";
+    EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 1 | Çay 1"});
+}
+
+TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
+{
+    Kitchen k(kDocument);
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"})};
+    KitchenSpooler spooler(k.db.db(), k.report);
+    // A line that got in between the reading and the marking.
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        k.printers.onPrint = nullptr;
+        k.db.exec(QStringLiteral("INSERT INTO StokKal (FisNo, Aciklama, Grup, Miktar, Yazdir) VALUES (10, 'Pide', 'Çorbalar', 1, 0);"));
+    };
+    spooler.pass(defs);
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1", "Pide 1/0"}));
+    // Another terminal saving meanwhile waits for the pass instead.
+    auto other = k.db.connect();
+    other->execScript(QStringLiteral("PRAGMA busy_timeout=50;"));
+    k.db.exec(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+    bool refused = false;
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        k.printers.onPrint = nullptr;
+        try {
+            other->execScript(QStringLiteral("INSERT INTO StokKal (FisNo, Aciklama, Grup, Miktar, Yazdir) VALUES (10, 'Lahmacun', 'Çorbalar', 1, 0);"));
+        } catch (const platform::DbError&) {
+            refused = true;
+        }
+    };
+    spooler.pass(defs);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(k.jobs().last(), "Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Pide 1");
+}
+
+TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)
+{
+    Kitchen k{QString()};
+    KitchenSpooler spooler(k.db.db(), k.report);
+    test::StatementCounter statements(k.db.db());
+    const auto pass = spooler.pass({def("Mutfak", "K1.frf", {"Çorbalar"})});
+    EXPECT_EQ(statements.statements(), QStringList{"Select * From Yazici Where Yazdir>0 Order By Id"});
+    EXPECT_EQ(pass.documents, 0);
+    EXPECT_TRUE(k.jobs().isEmpty());
+    EXPECT_EQ(kelvora::data::groupNames(QStringLiteral("A','B")), (QStringList{"A", "B"}));
+    EXPECT_TRUE(kelvora::data::groupNames(QStringLiteral("Grup Seç")).isEmpty());
+}

@@ -1,0 +1,131 @@
+// Texts with [expression:format] parts: arithmetic on fields (NULL as 0), joining, functions,
+// formats, and "#HATA" where an expression fails.
+#include "ReportFixture.h"
+
+#include "platform/report/Expression.h"
+
+using namespace reporttest;
+
+namespace {
+
+// One dataset "D" with one row, and a few variables.
+class OneRow : public EvalScope {
+public:
+    DataTable d = table({QStringLiteral("Miktar"), QStringLiteral("Yazdir"), QStringLiteral("Aciklama"),
+                         QStringLiteral("Fiyat"), QStringLiteral("Tarih"), QStringLiteral("Not"),
+                         QStringLiteral("Onay"), QStringLiteral("Tutar")},
+                        {{3.0, QVariant(), QStringLiteral("Çay"), 1234.5,
+                          QDateTime(QDate(2024, 1, 15), QTime(0, 0)), QString(), true,
+                          double(12.35f) * 100}});
+    QVariantMap vars{{QStringLiteral("Kasa"), QStringLiteral("Kasa 1")}, {QStringLiteral("Bos"), QVariant()}};
+
+    std::optional<QVariant> field(const QString& ds, const QString& name, QString& error) override
+    {
+        if (!ds.isEmpty() && ds != u"D") {
+            error = QStringLiteral("veri kümesi yok");
+            return std::nullopt;
+        }
+        const int f = d.fieldIndex(name);
+        if (f < 0) {
+            error = QStringLiteral("alan yok: ") + name;
+            return std::nullopt;
+        }
+        return d.value(0, f);
+    }
+    std::optional<QVariant> variable(const QString& name) override
+    {
+        for (auto it = vars.begin(); it != vars.end(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
+        return std::nullopt;
+    }
+    QString datasetOf(const QString&, const QString& name) override
+    {
+        return d.fieldIndex(name) >= 0 ? QStringLiteral("D") : QString();
+    }
+    bool isDataset(const QString& name) override { return name == u"D"; }
+    bool forEachRow(const QString&, const std::function<void()>& perRow, QString&) override
+    {
+        perRow();
+        return true;
+    }
+};
+
+struct Case {
+    const char* text;
+    const char* expected;
+};
+
+} // namespace
+
+TEST(ExpressionTest, TextsAsPrinted)
+{
+    const Case cases[] = {
+        // fields, qualified or not; NULL counts as 0 in arithmetic
+        {"[D.Miktar - D.Yazdir]", "3"},
+        {"[Miktar*2 + 1]", "7"},
+        {"[(Miktar + 1) / 2]", "2"},
+        {"[-Miktar]", "-3"},
+        {"Adet: [Miktar:0] [Aciklama]", "Adet: 3 Çay"},
+        // text joined with +, numbers in it as shown
+        {"[Aciklama + ' x' + Miktar]", "Çay x3"},
+        {"[D.Not + 'boş']", "boş"},
+        {"[Not]x [NOT Onay]", "x False"},
+        // comparisons, logic, IF
+        {"[IF(Miktar > Yazdir, 'yeni', 'eski')]", "yeni"},
+        {"[IF(Miktar = 3 AND NOT Onay = FALSE, 'evet', 'hayır')]", "evet"},
+        {"[IF(Aciklama = 'Çay' OR 1 = 0, 1, 0)]", "1"},
+        {"[IF(Yazdir <> 0, 'x', 'sıfır')]", "sıfır"},
+        // functions
+        {"[ISNULL(Yazdir, 5)]", "5"},
+        {"[ROUND(2.675, 2)]", "2,68"},
+        {"[ROUND(-2.5)]", "-3"},
+        {"[ABS(-4)]", "4"},
+        {"[UPPER('istanbul ılık')]", "İSTANBUL ILIK"},
+        {"[LOWER('IŞIK')]", "ışık"},
+        {"[LEFT(Aciklama, 1)][RIGHT('abc', 2)][LEN('dört')]", "Çbc4"},
+        {"[TRIM('  a  ')]", "a"},
+        {"[FORMAT(Fiyat, '#,##0.00')]", "1.234,50"},
+        // formats after the first colon outside quotes
+        {"[Fiyat:#,##0.00]", "1.234,50"},
+        {"[Fiyat:#,##0.00 TL]", "1.234,50 TL"},
+        {"[-5:#,##0.00 TL;-#,##0.00 TL]", "-5,00 TL"},
+        {"[0:#,##0.00;-#,##0.00;Sıfır]", "Sıfır"},
+        {"[42:000000]", "000042"},
+        {"[1.5:#,##0.##] [2:#,##0.##]", "1,5 2"},
+        {"[Tutar:#,##0.00]", "1.235,00"},
+        {"[Tarih:dd.MM.yyyy HH:mm]", "15.01.2024 00:00"},
+        {"[Tarih]", "15.01.2024"},
+        {"['a:b']", "a:b"},
+        {"[Onay:Evet;Hayır]", "Evet"},
+        // variables and brackets
+        {"[Kasa] [Bos]!", "Kasa 1 !"},
+        {"[[köşeli]] [Miktar]", "[köşeli] 3"},
+        // failures print #HATA and never throw
+        {"[Yok]", "#HATA"},
+        {"[D.Yok + 1]", "#HATA"},
+        {"[X.Miktar]", "#HATA"},
+        {"[Miktar / Yazdir]", "#HATA"},
+        {"[Aciklama - 1]", "#HATA"},
+        {"[Miktar +]", "#HATA"},
+        {"[BILINMEZ(1)]", "#HATA"},
+        {"[IF(1, 2)]", "#HATA"},
+        {"Açık [Miktar", "Açık #HATA"},
+        {"a [Yok] b [Miktar]", "a #HATA b 3"},
+    };
+    OneRow scope;
+    for (const Case& c : cases) {
+        const QString t = QString::fromUtf8(c.text);
+        QStringList failures;
+        const QString got = TextTemplate::parse(t).render(scope, &failures);
+        EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.text;
+        EXPECT_EQ(got.contains(ErrorText), !failures.isEmpty()) << c.text;
+    }
+}
+
+TEST(ExpressionTest, SyntaxErrorsAreFoundBeforePrinting)
+{
+    EXPECT_TRUE(TextTemplate::parse(QStringLiteral("[Miktar * (2]")).errors().size() == 1);
+    EXPECT_TRUE(TextTemplate::parse(QStringLiteral("[a.b] [1+2] düz")).errors().isEmpty());
+    EXPECT_FALSE(Expression::parse(QStringLiteral("'kapanmayan")).ok());
+}

@@ -1,0 +1,202 @@
+// Laying designs out with their data: where texts land, page breaks with repeated headers and
+// footers, master and detail with their sums, growing and shrinking texts, labels, one row per
+// page, and a roll page as long as its content.
+#include "ReportFixture.h"
+
+#include <QBuffer>
+#include <QImage>
+
+using namespace reporttest;
+
+namespace {
+
+DataTable lines(int n)
+{
+    DataTable t = table({QStringLiteral("Ad"), QStringLiteral("Miktar")}, {});
+    for (int i = 1; i <= n; ++i)
+        t.rows.push_back({QStringLiteral("Ürün %1").arg(i), double(i)});
+    return t;
+}
+
+} // namespace
+
+TEST(LayoutTest, BillOnARollIsOnePageAsLongAsItsContent)
+{
+    Design d = design({
+        band(BandKind::Title, 10, {text(0, 0, 74, 5, QStringLiteral("[H.Unvan]"))}),
+        band(BandKind::Master, 5, {text(0, 0, 50, 5, QStringLiteral("[L.Ad]")),
+                                   text(50, 0, 24, 5, QStringLiteral("[L.Miktar:0.00]"))}, QStringLiteral("L")),
+        band(BandKind::Summary, 8, {text(0, 2, 74, 5, QStringLiteral("Toplam [H.Toplam:#,##0.00]"))}),
+    });
+    d.page = PageSetup{80, 0, 3, 2, 3, 4};
+    const auto header = table({QStringLiteral("Unvan"), QStringLiteral("Toplam")}, {{QStringLiteral("Masa 5"), 1234.5}});
+    const PreparedReport r = layoutReport(d, input({named(QStringLiteral("H"), header), named(QStringLiteral("L"), lines(3))}));
+
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_DOUBLE_EQ(r.pages[0].size.width(), 80);
+    EXPECT_DOUBLE_EQ(r.pages[0].size.height(), 2 + 10 + 3 * 5 + 8 + 4);
+    EXPECT_EQ(placed(r, 0), (QStringList{"Masa 5@3,2", "Ürün 1@3,12", "1,00@53,12", "Ürün 2@3,17",
+                                         "2,00@53,17", "Ürün 3@3,22", "3,00@53,22", "Toplam 1.234,50@3,29"}));
+    EXPECT_TRUE(r.diagnostics.isEmpty()) << r.diagnostics.join(u'\n').toStdString();
+}
+
+TEST(LayoutTest, RowsFlowOverPagesWithHeadersAndFooters)
+{
+    Band columnHead = band(BandKind::MasterHeader, 5, {text(0, 0, 80, 5, QStringLiteral("Ürün"))});
+    columnHead.repeatOnEveryPage = true;
+    const Design d = design({
+        band(BandKind::PageHeader, 10, {text(0, 0, 80, 5, QStringLiteral("Liste [Page]/[TotalPages]"))}),
+        band(BandKind::Title, 10, {text(0, 0, 80, 5, QStringLiteral("[Title]"))}),
+        columnHead,
+        band(BandKind::Master, 10, {text(0, 0, 80, 5, QStringLiteral("[Line]. [Ad]"))}, QStringLiteral("L")),
+        band(BandKind::Summary, 10, {text(0, 0, 80, 5, QStringLiteral("Adet [COUNT(L)], toplam [SUM(Miktar)]"))}),
+        band(BandKind::PageFooter, 10, {text(0, 0, 80, 5, QStringLiteral("alt"))}),
+    });
+    const PreparedReport r = layoutReport(d, input({named(QStringLiteral("L"), lines(12))}));
+
+    ASSERT_EQ(r.pages.size(), 3);
+    EXPECT_EQ(placed(r, 0), (QStringList{"Liste 1/3@10,10", "Deneme@10,20", "Ürün@10,30", "1. Ürün 1@10,35",
+                                         "2. Ürün 2@10,45", "3. Ürün 3@10,55", "4. Ürün 4@10,65", "alt@10,80"}));
+    EXPECT_EQ(placed(r, 1), (QStringList{"Liste 2/3@10,10", "Ürün@10,20", "5. Ürün 5@10,25", "6. Ürün 6@10,35",
+                                         "7. Ürün 7@10,45", "8. Ürün 8@10,55", "9. Ürün 9@10,65", "alt@10,80"}));
+    EXPECT_EQ(placed(r, 2), (QStringList{"Liste 3/3@10,10", "Ürün@10,20", "10. Ürün 10@10,25", "11. Ürün 11@10,35",
+                                         "12. Ürün 12@10,45", "Adet 12, toplam 78@10,55", "alt@10,80"}));
+    // Headers and footers printed again are marked, so exports can leave them out.
+    int repeated = 0;
+    for (const PreparedItem& it : r.pages[1].items)
+        repeated += it.repeated;
+    EXPECT_EQ(repeated, 3);
+}
+
+TEST(LayoutTest, MasterWithDetailsAndTheirSums)
+{
+    const Design d = design({
+        band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [M.No]"))}, QStringLiteral("M")),
+        band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[K.Ad] [K.Tutar:0.00]"))}, QStringLiteral("K")),
+        band(BandKind::DetailFooter, 5, {text(5, 0, 75, 5, QStringLiteral("Ara [SUM(K.Tutar):0.00]"))}),
+        band(BandKind::Summary, 5, {text(0, 0, 80, 5, QStringLiteral("[COUNT(M)] fiş, [SUM(M.Toplam):0.00]"))}),
+    }, 300);
+    ReportInput in = input({named(QStringLiteral("M"), table({QStringLiteral("No"), QStringLiteral("Toplam")},
+                                                             {{1, 15.0}, {2, 0.0}, {3, 7.5}}))});
+    ReportInput::Table k;
+    k.name = QStringLiteral("K");
+    k.master = QStringLiteral("M");
+    const QStringList f{QStringLiteral("Ad"), QStringLiteral("Tutar")};
+    // The second document has no line left after a group filter: it still prints.
+    k.perMasterRow = {table(f, {{QStringLiteral("Çay"), 10.0}, {QStringLiteral("Su"), 5.0}}), table(f, {}),
+                      table(f, {{QStringLiteral("Tost"), 7.5}})};
+    in.tables << k;
+    const PreparedReport r = layoutReport(d, in);
+
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_EQ(r.texts(0), (QStringList{"Fiş 1", "Çay 10,00", "Su 5,00", "Ara 15,00", "Fiş 2", "Ara 0,00",
+                                       "Fiş 3", "Tost 7,50", "Ara 7,50", "3 fiş, 22,50"}));
+}
+
+TEST(LayoutTest, GrowingTextPushesDownAndAnEmptyNoteTakesNoRoom)
+{
+    ReportObject name = text(0, 0, 20, 5, QStringLiteral("[Ad]"));
+    name.stretch = true;
+    ReportObject note = text(0, 5, 80, 4, QStringLiteral("[Not]"));
+    note.shrinkIfEmpty = true;
+    const ReportObject below = text(0, 9, 80, 4, QStringLiteral("--"));
+    const Design d = design({band(BandKind::Master, 14, {name, note, below}, QStringLiteral("L"))}, 300);
+    const QString longName = QStringLiteral("Izgara köfte pilav salata ayran ve tatlı");
+    const PreparedReport r = layoutReport(d, input({named(QStringLiteral("L"),
+        table({QStringLiteral("Ad"), QStringLiteral("Not")},
+              {{longName, QStringLiteral("az pişmiş")}, {QStringLiteral("Çay"), QString()}}))}));
+
+    const PreparedItem* first = find(r, longName);
+    ASSERT_NE(first, nullptr);
+    const double lh = lineHeightMm(name.font);
+    ASSERT_GT(first->lines.size(), 1) << "the name should need several lines";
+    const double grown = first->lines.size() * lh - 5;
+    EXPECT_NEAR(first->rect.height(), 5 + grown, 1e-6);
+    const PreparedItem* firstNote = find(r, QStringLiteral("az pişmiş"));
+    ASSERT_NE(firstNote, nullptr);
+    EXPECT_NEAR(firstNote->rect.top(), 10 + 5 + grown, 1e-6);
+
+    // Second row: starts where the grown first row ends; its empty note is gone and what lay
+    // below it moves up.
+    const double second = 10 + 14 + grown;
+    const PreparedItem* tea = find(r, QStringLiteral("Çay"));
+    ASSERT_NE(tea, nullptr);
+    EXPECT_NEAR(tea->rect.top(), second, 1e-6);
+    QVector<const PreparedItem*> dashes;
+    for (const PreparedItem& it : r.pages[0].items)
+        if (it.text == u"--")
+            dashes << &it;
+    ASSERT_EQ(dashes.size(), 2);
+    EXPECT_NEAR(dashes[1]->rect.top(), second + 5, 1e-6);
+    int empties = 0;
+    for (const PreparedItem& it : r.pages[0].items)
+        empties += it.kind == PreparedItem::Kind::Text && it.text.isEmpty();
+    EXPECT_EQ(empties, 0);
+}
+
+TEST(LayoutTest, LabelsSideBySideAndCardsOnePerPage)
+{
+    Band labels = band(BandKind::Master, 20, {text(0, 0, 30, 5, QStringLiteral("[Ad]"))}, QStringLiteral("L"));
+    labels.columns = 2;
+    PreparedReport r = layoutReport(design({labels}), input({named(QStringLiteral("L"), lines(5))}));
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_EQ(placed(r, 0), (QStringList{"Ürün 1@10,10", "Ürün 2@50,10", "Ürün 3@10,30", "Ürün 4@50,30",
+                                         "Ürün 5@10,50"}));
+
+    Band card = band(BandKind::Master, 20, {text(0, 0, 30, 5, QStringLiteral("[Ad]"))}, QStringLiteral("L"));
+    card.newPageAfter = true;
+    r = layoutReport(design({card, band(BandKind::PageFooter, 5, {text(0, 0, 30, 5, QStringLiteral("s.[Page]"))})}),
+                     input({named(QStringLiteral("L"), lines(3))}));
+    ASSERT_EQ(r.pages.size(), 3);
+    EXPECT_EQ(placed(r, 2), (QStringList{"Ürün 3@10,10", "s.3@10,85"}));
+}
+
+TEST(LayoutTest, NoRowsGivesNoPageOnlyWhenAsked)
+{
+    const Design d = design({band(BandKind::Title, 10, {text(0, 0, 80, 5, QStringLiteral("Başlık"))}),
+                             band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Ad]"))}, QStringLiteral("L"))});
+    ReportInput in = input({named(QStringLiteral("L"), lines(0))});
+    EXPECT_EQ(layoutReport(d, in).texts(0), QStringList{QStringLiteral("Başlık")});
+    in.printIfEmpty = false;
+    EXPECT_TRUE(layoutReport(d, in).pages.isEmpty());
+    EXPECT_TRUE(layoutReport(Design(), input()).pages.isEmpty()) << "an empty design prints nothing";
+}
+
+TEST(LayoutTest, PicturesFromAFieldOrAFileAndWhatIsMissing)
+{
+    QImage img(8, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+
+    ReportObject fromField;
+    fromField.kind = ObjectKind::Picture;
+    fromField.field = QStringLiteral("C.Resim");
+    ReportObject fromFile;
+    fromFile.kind = ObjectKind::Picture;
+    fromFile.file = QStringLiteral("Images\\yok.png");
+    const PreparedReport r = layoutReport(design({band(BandKind::Master, 20, {fromField, fromFile}, QStringLiteral("C"))}),
+        input({named(QStringLiteral("C"), table({QStringLiteral("Resim")}, {{png}}))}));
+
+    ASSERT_EQ(r.pages.size(), 1);
+    ASSERT_EQ(r.pages[0].items.size(), 2);
+    EXPECT_EQ(r.pages[0].items[0].image.size(), QSize(8, 4));
+    EXPECT_TRUE(r.pages[0].items[1].image.isNull());
+    ASSERT_EQ(r.diagnostics.size(), 1);
+    EXPECT_TRUE(r.diagnostics[0].contains(QStringLiteral("yok.png")));
+}
+
+TEST(LayoutTest, FailedExpressionsShowHataAndAreListed)
+{
+    ReportObject box;
+    box.kind = ObjectKind::CheckBox;
+    box.value = QStringLiteral("L.Yok");
+    const PreparedReport r = layoutReport(
+        design({band(BandKind::Master, 10, {text(0, 0, 40, 5, QStringLiteral("[L.Ad] [L.Miktar / 0]")), box},
+                     QStringLiteral("L"))}),
+        input({named(QStringLiteral("L"), lines(1))}));
+    EXPECT_EQ(r.texts(0), (QStringList{QStringLiteral("Ürün 1 #HATA"), QStringLiteral("#HATA")}));
+    EXPECT_EQ(r.diagnostics.size(), 2);
+}

@@ -1,0 +1,118 @@
+// What leaves the engine: CSV bytes, JPEG pages, and the renderer's millimetres on a device.
+#include "ReportFixture.h"
+
+#include "platform/report/Render.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace reporttest;
+
+namespace {
+
+Design listDesign()
+{
+    ReportObject box;
+    box.kind = ObjectKind::CheckBox;
+    box.x = 60;
+    box.w = box.h = 4;
+    box.value = QStringLiteral("Onay");
+    ReportObject code;
+    code.kind = ObjectKind::Barcode;
+    code.x = 66;
+    code.w = 14;
+    code.h = 10;
+    code.data = QStringLiteral("[Kod]");
+    ReportObject rule;
+    rule.kind = ObjectKind::Line;
+    rule.y = 29;
+    rule.w = 80;
+    rule.h = 0;
+    return design({
+        band(BandKind::PageHeader, 10, {text(0, 0, 80, 5, QStringLiteral("Rapor"))}),
+        band(BandKind::Master, 30, {text(40, 0, 18, 5, QStringLiteral("[Tutar:#,##0.00]")), rule,
+                                    text(0, 0, 38, 10, QStringLiteral("[Ad]")), box, code},
+             QStringLiteral("L")),
+    });
+}
+
+DataTable listRows()
+{
+    return table({QStringLiteral("Ad"), QStringLiteral("Tutar"), QStringLiteral("Onay"), QStringLiteral("Kod")},
+                 {{QStringLiteral("Çay"), 1234.5, true, QStringLiteral("A1")},
+                  {QStringLiteral("Su; \"soğuk\""), 5.0, false, QStringLiteral("B2")},
+                  {QStringLiteral(" iki\nsatır"), 0.0, true, QStringLiteral("C3")}});
+}
+
+} // namespace
+
+TEST(OutputTest, CsvHoldsOneRecordPerBandPrintingAsShown)
+{
+    const PreparedReport r = layoutReport(listDesign(), input({named(QStringLiteral("L"), listRows())}));
+    ASSERT_EQ(r.pages.size(), 2);
+    const QByteArray expected = QByteArray("\xEF\xBB\xBF") + "Rapor\r\n"
+        + QStringLiteral("Çay;1.234,50;X;A1\r\n").toUtf8()
+        + QStringLiteral("\"Su; \"\"soğuk\"\"\";5,00;;B2\r\n").toUtf8()
+        + QStringLiteral("\" iki\nsatır\";0,00;X;C3\r\n").toUtf8();
+    EXPECT_EQ(toCsv(r), expected);
+}
+
+TEST(OutputTest, JpegPagesAreNamedByNumberAndDrawTheirItems)
+{
+    QTemporaryDir dir;
+    PreparedReport r = layoutReport(listDesign(), input({named(QStringLiteral("L"), listRows())}));
+    QString error;
+    QStringList files;
+    ASSERT_TRUE(writeJpeg(r, dir.filePath(QStringLiteral("Liste.jpg")), error, &files)) << error.toStdString();
+    EXPECT_EQ(files, (QStringList{dir.filePath(QStringLiteral("Liste_01.jpg")), dir.filePath(QStringLiteral("Liste_02.jpg"))}));
+
+    r.pages.resize(1);
+    files.clear();
+    ASSERT_TRUE(writeJpeg(r, dir.filePath(QStringLiteral("Tek")), error, &files));
+    ASSERT_EQ(files, QStringList{dir.filePath(QStringLiteral("Tek.jpg"))});
+    const QImage img(files[0], "JPEG");
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(591, 591)); // 100 mm at 150 dpi
+
+    // Ink where the first row's name stands, none in the left margin.
+    const PreparedItem* tea = find(r, QStringLiteral("Çay"));
+    ASSERT_NE(tea, nullptr);
+    const double k = 150 / 25.4;
+    auto dark = [&](QRectF mm) {
+        int n = 0;
+        const QRect px = QRectF(mm.topLeft() * k, mm.size() * k).toRect().intersected(img.rect());
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(dark(tea->rect), 20);
+    EXPECT_EQ(dark(QRectF(0, 0, 9, 100)), 0);
+
+    EXPECT_FALSE(writeJpeg(PreparedReport(), dir.filePath(QStringLiteral("Bos.jpg")), error));
+    EXPECT_FALSE(writeJpeg(r, dir.filePath(QStringLiteral("yok/olmayan/Tek.jpg")), error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(OutputTest, ImagesAtAnyResolutionPutItemsAtTheirMillimetres)
+{
+    PreparedPage page;
+    page.size = QSizeF(50, 30);
+    PreparedItem box;
+    box.kind = PreparedItem::Kind::Rectangle;
+    box.rect = QRectF(10, 5, 20, 10);
+    box.fill = Qt::black;
+    box.penWidth = 0;
+    page.items << box;
+    for (const double dpi : {72.0, 203.0, 600.0}) {
+        const QImage img = renderPage(page, dpi);
+        const double k = dpi / 25.4;
+        EXPECT_EQ(img.width(), qCeil(50 * k)) << dpi;
+        auto at = [&](double x, double y) { return qGray(img.pixel(int(x * k), int(y * k))); };
+        EXPECT_LT(at(11, 6), 64) << dpi;
+        EXPECT_LT(at(29, 14), 64) << dpi;
+        EXPECT_GT(at(9, 6), 192) << dpi;
+        EXPECT_GT(at(31, 6), 192) << dpi;
+        EXPECT_GT(at(20, 16), 192) << dpi;
+    }
+}

@@ -1,0 +1,195 @@
+// The report object: loading design files (a missing or broken one changes nothing), the
+// printer a design chooses, silent printing to the printer double, titles, and data from
+// queries with their details.
+#include "ReportFixture.h"
+
+#include "support/FakeReportPrinter.h"
+#include "support/TestDb.h"
+
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace reporttest;
+using test::FakeReportPrinter;
+
+namespace {
+
+Design oneLine(const QString& words, const QString& printer = {})
+{
+    Design d = design({band(BandKind::Title, 10, {text(0, 0, 80, 5, words)})});
+    d.printer = printer;
+    return d;
+}
+
+void writeFile(const QString& name, const QByteArray& content)
+{
+    QFile f(QDir::current().filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+TEST(ReportTest, DesignFilesRoundTripAndWriteStably)
+{
+    ReportObject note = text(3.5, 1.25, 60, 4, QStringLiteral("Not: [L.OzelAcik5]\nikinci satır"));
+    note.stretch = true;
+    note.shrinkIfEmpty = true;
+    note.font.bold = true;
+    note.align = Qt::AlignRight;
+    note.frame = QStringLiteral("LB");
+    ReportObject shape;
+    shape.kind = ObjectKind::Shape;
+    shape.shape = ShapeKind::Ellipse;
+    shape.fill = QColor(QStringLiteral("#ffcc00"));
+    ReportObject code;
+    code.kind = ObjectKind::Barcode;
+    code.symbology = QStringLiteral("ean13");
+    code.data = QStringLiteral("[Kod]");
+    code.showText = false;
+    Band master = band(BandKind::Master, 12, {note, shape, code}, QStringLiteral("L"));
+    master.columns = 3;
+    master.columnGap = 2.5;
+    Design d = design({band(BandKind::PageHeader, 8), master});
+    d.name = QStringLiteral("Şablon \"1\"");
+    d.printer = QStringLiteral("Mutfak");
+    d.copies = 2;
+    d.page.height = 0;
+
+    const QByteArray once = writeDesign(d);
+    const DesignRead back = readDesign(once);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_TRUE(back.warnings.isEmpty());
+    EXPECT_TRUE(back.design == d);
+    EXPECT_EQ(writeDesign(back.design), once);
+}
+
+TEST(ReportTest, ABrokenDesignFileSaysWhyAndChangesNothing)
+{
+    const struct {
+        const char* content;
+        const char* why;
+    } cases[] = {
+        {"{\"format\": \"kelvora-report\",\n \"version\": 1,\n \"bands\": [ }", "satır 3"},
+        {"\x01\x02 binary", "okunamadı"},
+        {"{\"format\": \"başka\", \"version\": 1, \"bands\": []}", "rapor dizaynı değil"},
+        {"{\"format\": \"kelvora-report\", \"version\": 2, \"bands\": []}", "sürümü 2"},
+        {"{\"format\": \"kelvora-report\", \"version\": 1}", "\"bands\""},
+        {"{\"format\": \"kelvora-report\", \"version\": 1, \"bands\": [{\"height\": 5}]}", "\"type\" eksik"},
+        {"{\"format\": \"kelvora-report\", \"version\": 1, \"bands\": [{\"type\": \"master\", \"height\": \"on\"}]}",
+         "\"height\" sayı"},
+        {"{\"format\": \"kelvora-report\", \"version\": 1, \"bands\": [{\"type\": \"kenar\"}]}", "tanınmıyor"},
+        {"{\"format\": \"kelvora-report\", \"version\": 1, \"page\": {\"width\": 50, \"marginLeft\": 30, "
+         "\"marginRight\": 30}, \"bands\": []}", "kenar boşlukları"},
+    };
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    FakeReportPrinter printers;
+    platform::report::Report report;
+    writeFile(QStringLiteral("İyi.frf"), writeDesign(oneLine(QStringLiteral("iyi"))));
+    ASSERT_TRUE(report.LoadFromFile(QStringLiteral("İyi.frf")));
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("Bozuk.frf"), QByteArray(c.content));
+        EXPECT_FALSE(report.LoadFromFile(QStringLiteral("Bozuk.frf"))) << c.content;
+        EXPECT_TRUE(report.loadError().contains(QString::fromUtf8(c.why))) << report.loadError().toStdString();
+        EXPECT_EQ(report.fileName(), QStringLiteral("İyi.frf"));
+    }
+    EXPECT_FALSE(report.LoadFromFile(QStringLiteral("Yok.frf")));
+    EXPECT_TRUE(report.loadError().contains(QStringLiteral("bulunamadı")));
+    EXPECT_EQ(report.Print(), platform::report::PrintResult::Printed);
+    EXPECT_TRUE(printers.jobs().at(0).contains(QStringLiteral("iyi")));
+
+    // Unknown keys are kept out and named, the design still loads.
+    const DesignRead extra = readDesign(
+        "{\"format\": \"kelvora-report\", \"version\": 1, \"renk\": 1, \"bands\": []}");
+    ASSERT_TRUE(extra.ok);
+    EXPECT_EQ(extra.warnings.size(), 1);
+}
+
+TEST(ReportTest, TheDesignChoosesItsPrinterWhenTheTerminalHasIt)
+{
+    const struct {
+        QStringList printers;
+        const char* byDefault;
+        const char* before;   // the design loaded first names this printer
+        const char* design;   // the design printed names this printer
+        const char* expected; // "" = no printer at all
+    } cases[] = {
+        {{"Kasa", "Mutfak"}, "Kasa", "", "Mutfak", "Mutfak"},
+        {{"Kasa", "Mutfak"}, "Kasa", "Mutfak", "Bar", "Mutfak"}, // missing: the current one stays
+        {{"Kasa", "Mutfak"}, "Kasa", "Mutfak", "", "Kasa"},      // none named: the default
+        {{"Kasa", "Mutfak"}, "", "", "", "Kasa"},                // no default: the first
+        {{}, "", "", "Mutfak", ""},
+    };
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    for (const auto& c : cases) {
+        QStringList names;
+        for (const QString& n : c.printers)
+            names << n;
+        FakeReportPrinter printers(names, QString::fromLatin1(c.byDefault));
+        platform::report::Report report;
+        writeFile(QStringLiteral("a.frf"), writeDesign(oneLine(QStringLiteral("a"), QString::fromLatin1(c.before))));
+        writeFile(QStringLiteral("b.frf"), writeDesign(oneLine(QStringLiteral("b"), QString::fromLatin1(c.design))));
+        ASSERT_TRUE(report.LoadFromFile(QStringLiteral("a.frf")));
+        ASSERT_TRUE(report.LoadFromFile(QStringLiteral("b.frf")));
+        report.setTitle(QStringLiteral("Mutfak_42"));
+        const auto result = report.Print();
+        if (*c.expected == 0) {
+            EXPECT_EQ(result, platform::report::PrintResult::NoPrinter);
+            EXPECT_TRUE(printers.jobs().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(result, platform::report::PrintResult::Printed) << c.design;
+        ASSERT_EQ(printers.jobs().size(), 1);
+        EXPECT_EQ(printers.jobs()[0].printer, QString::fromLatin1(c.expected)) << c.before << " / " << c.design;
+        EXPECT_EQ(printers.jobs()[0].title, QStringLiteral("Mutfak_42"));
+        EXPECT_EQ(printers.jobs()[0].texts(), QStringList{QStringLiteral("b")});
+    }
+}
+
+TEST(ReportTest, NothingToPrintAndARefusedJob)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    FakeReportPrinter printers;
+    platform::report::Report report;
+    EXPECT_EQ(report.Print(), platform::report::PrintResult::NothingToPrint) << "an empty design";
+    report.setDesign(oneLine(QStringLiteral("x")));
+    printers.setFailure(QStringLiteral("kağıt bitti"));
+    EXPECT_EQ(report.Print(), platform::report::PrintResult::Failed);
+    EXPECT_EQ(report.printError(), QStringLiteral("kağıt bitti"));
+}
+
+TEST(ReportTest, QueriesAndTheirDetailsAreReadWhenPrepared)
+{
+    test::TestDb db(QStringLiteral(
+        "INSERT INTO Stokisl (Irsaliye_id, Unvan, Toplam) VALUES (1, 'Masa 1', 15), (2, 'Masa 2', 7.5);"
+        "INSERT INTO StokKal (FisNo, Aciklama, Grup) VALUES (1, 'Çay', 'İçecek'), (1, 'Tost', 'Mutfak'),"
+        " (2, 'Su', 'İçecek');"));
+    platform::Query master(db.db(), QStringLiteral("SELECT * FROM Stokisl ORDER BY Irsaliye_id"));
+    platform::Query detail(db.db(), QStringLiteral("SELECT * FROM StokKal WHERE FisNo=:pFisNo ORDER BY Id"));
+    // As a window does: each move of the master brings its lines.
+    QObject::connect(&master, &platform::Query::afterScroll, [&] {
+        detail.close();
+        detail.setParam(QStringLiteral("pFisNo"), master.fieldByName(QStringLiteral("Irsaliye_id")).asInteger());
+        detail.open();
+    });
+    master.open();
+    master.last();
+
+    platform::report::Report report;
+    report.setDataset(QStringLiteral("frSatisRap"), &master);
+    report.setDetail(QStringLiteral("frSatisDet"), QStringLiteral("frSatisRap"), &detail);
+    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Unvan]"))},
+                                  QStringLiteral("frSatisRap")),
+                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Aciklama]"))},
+                                  QStringLiteral("frSatisDet"))}, 300));
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_EQ(report.prepared().texts(0), (QStringList{"Masa 1", "Çay", "Tost", "Masa 2", "Su"}));
+    EXPECT_EQ(master.recNo(), 2) << "the master is back on its row";
+
+    // The rows are copied: a later change of the query does not change the pages.
+    master.close();
+    EXPECT_EQ(report.prepared().texts(0).size(), 5);
+}
