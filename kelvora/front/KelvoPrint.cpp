@@ -119,7 +119,7 @@ bool TMenu1::loadPrintData(qint64 docNo)
 void TMenu1::AdisYazdirClick()
 {
     // The bill of the table whose menu was used, as the table holds it now.
-    const QString state = data::tableStateText(ADOConnection1, selectedTableName_, activeHall());
+    const QString state = data::tableStateText(ADOConnection1, selectedTableId_);
     const qint64 bill = platform::parse::tryInt(state).value_or(0);
     if (bill <= 0) {
         MasaOku();
