@@ -1,6 +1,7 @@
 #include "kelvora/backoffice/DailyDialogs.h"
 
 #include "platform/os/Clock.h"
+#include "platform/report/Report.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -36,6 +37,13 @@ data::ReportPeriod readPeriod(const QDateTimeEdit* start, const QDateTimeEdit* e
                               const QComboBox* waiter)
 {
     return {start->dateTime(), end->dateTime(), waiter->currentText()};
+}
+
+void setPeriodVariables(platform::report::Report& report, const data::ReportPeriod& period)
+{
+    report.setVariable(QStringLiteral("DateFrom"), period.from);
+    report.setVariable(QStringLiteral("DateTo"), period.to);
+    report.setVariable(QStringLiteral("Waiter"), period.waiter);
 }
 
 void centreOver(QWidget* w, const QWidget* owner)

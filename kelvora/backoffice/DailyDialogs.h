@@ -5,6 +5,10 @@
 
 #include <QStringList>
 
+namespace platform::report {
+class Report;
+}
+
 class QComboBox;
 class QDateTimeEdit;
 class QWidget;
@@ -24,6 +28,9 @@ void refillList(QComboBox* box, const QStringList& items);
 // The period of the two boxes and the waiter code prefix of the waiter box, as typed.
 data::ReportPeriod readPeriod(const QDateTimeEdit* start, const QDateTimeEdit* end,
                               const QComboBox* waiter);
+
+// The period and waiter as the designs print them: [DateFrom], [DateTo], [Waiter].
+void setPeriodVariables(platform::report::Report& report, const data::ReportPeriod& period);
 
 // Centres w over owner when the owner is showing.
 void centreOver(QWidget* w, const QWidget* owner);

@@ -26,6 +26,9 @@ TGunlukHesap1::TGunlukHesap1(QWidget* parent)
     platform::connectGuarded(ui->RzDialogButtons1->button(QDialogButtonBox::Cancel),
                              &QPushButton::clicked, this, &TGunlukHesap1::RzDialogButtons1ClickCancel);
     qHesapRap.setDisplayFormat(QStringLiteral("IndTop"), platform::Formatter::MoneyFormat);
+    frReport1.setTitle(QStringLiteral("Günlük Hesap"));
+    frReport1.setPrintIfEmpty(false);
+    frReport1.setDataset(QStringLiteral("frHesapRap"), &qHesapRap);
 }
 
 TGunlukHesap1::~TGunlukHesap1()
@@ -58,6 +61,9 @@ void TGunlukHesap1::RzDialogButtons1ClickOk()
         platform::Dialogs::instance().inform(QStringLiteral("Hareket Bulunamadı!"));
         return;
     }
+    frReport1.LoadFromFile(QStringLiteral("HesapRap.frf"));
+    kelvora::setPeriodVariables(frReport1, period());
+    frReport1.ShowReport();
 }
 
 void TGunlukHesap1::RzDialogButtons1ClickCancel()

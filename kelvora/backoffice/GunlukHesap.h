@@ -3,6 +3,7 @@
 // waiter, shown through the design "HesapRap.frf".
 #include "kelvora/data/DailyReports.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Form.h"
 
 namespace Ui {
@@ -21,6 +22,8 @@ public:
     // that the report prints.
     platform::Query ADOQuery1;
     platform::Query qHesapRap;
+    // Prints qHesapRap as the dataset "frHesapRap" with the design "HesapRap.frf".
+    platform::report::Report frReport1;
 
     // The period from today 00:00 to now, the waiter list read again (its text kept).
     void FormShow();

@@ -29,6 +29,10 @@ TGunlukSatis1::TGunlukSatis1(QWidget* parent)
                              &QPushButton::clicked, this, &TGunlukSatis1::RzDialogButtons1ClickCancel);
     // A failed read of the lines is shown and remembered, so that no report goes out with the
     // lines of another document.
+    frReport1.setTitle(QStringLiteral("Dunmar Perakende Satış Fişi"));
+    frReport1.setPrintIfEmpty(false);
+    frReport1.setDataset(QStringLiteral("frSatisRap"), &qSatisRap);
+    frReport1.setDetail(QStringLiteral("frSatisDet"), QStringLiteral("frSatisRap"), &qSatisDet);
     connect(&qSatisRap, &platform::Query::afterScroll, this, [this] {
         if (!platform::guarded([this] { qSatisRapAfterScroll(); }))
             detailFailed_ = true;
@@ -67,6 +71,16 @@ void TGunlukSatis1::RzDialogButtons1ClickOk()
         platform::Dialogs::instance().inform(QStringLiteral("Hareket Bulunamadı!"));
         return;
     }
+    frReport1.LoadFromFile(QStringLiteral("SatisRap.frf"));
+    const kelvora::data::ReportPeriod p = period();
+    kelvora::setPeriodVariables(frReport1, p);
+    frReport1.setVariable(QStringLiteral("Kind"), ui->cxComboBox1->currentText());
+    frReport1.setVariable(QStringLiteral("Group"), ui->cxComboBox3->currentText());
+    // Preparing walks the documents; each move brings that document's lines.
+    frReport1.PrepareReport();
+    if (detailFailed_)
+        return;
+    frReport1.ShowPreparedReport();
 }
 
 void TGunlukSatis1::qSatisRapAfterScroll()

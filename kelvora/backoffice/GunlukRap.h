@@ -3,6 +3,7 @@
 // waiter, each with its lines (optionally of one product group), through "SatisRap.frf".
 #include "kelvora/data/DailyReports.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Form.h"
 
 namespace Ui {
@@ -22,6 +23,9 @@ public:
     platform::Query ADOQuery1;
     platform::Query qSatisRap;
     platform::Query qSatisDet;
+    // Prints qSatisRap as "frSatisRap" and, under each of its rows, qSatisDet as "frSatisDet",
+    // with the design "SatisRap.frf".
+    platform::report::Report frReport1;
 
     // The period from today 00:00 to now, the waiter and group lists read again (the boxes'
     // texts kept).
