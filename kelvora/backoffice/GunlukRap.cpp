@@ -27,14 +27,14 @@ TGunlukSatis1::TGunlukSatis1(QWidget* parent)
                              this, &TGunlukSatis1::RzDialogButtons1ClickOk);
     platform::connectGuarded(ui->RzDialogButtons1->button(QDialogButtonBox::Cancel),
                              &QPushButton::clicked, this, &TGunlukSatis1::RzDialogButtons1ClickCancel);
-    // A failed read of the lines is shown and remembered, so that no report goes out with the
-    // lines of another document.
     frReport1.setTitle(QStringLiteral("Dunmar Perakende Satış Fişi"));
     frReport1.setPrintIfEmpty(false);
     frReport1.setDataset(QStringLiteral("frSatisRap"), &qSatisRap);
     frReport1.setDetail(QStringLiteral("frSatisDet"), QStringLiteral("frSatisRap"), &qSatisDet);
+    // A failed read of the lines is shown once and remembered, so that no report goes out with
+    // the lines of another document.
     connect(&qSatisRap, &platform::Query::afterScroll, this, [this] {
-        if (!platform::guarded([this] { qSatisRapAfterScroll(); }))
+        if (!detailFailed_ && !platform::guarded([this] { qSatisRapAfterScroll(); }))
             detailFailed_ = true;
     });
 }
