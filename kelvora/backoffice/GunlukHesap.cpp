@@ -55,15 +55,23 @@ kelvora::data::ReportPeriod TGunlukHesap1::period() const
 
 void TGunlukHesap1::RzDialogButtons1ClickOk()
 {
-    sums_ = kelvora::data::dailySums(ADOQuery1, period());
+    if (prepareReport())
+        frReport1.ShowPreparedReport();
+}
+
+bool TGunlukHesap1::prepareReport()
+{
+    const kelvora::data::ReportPeriod p = period();
+    sums_ = kelvora::data::dailySums(ADOQuery1, p);
     kelvora::data::openAccountsRow(qHesapRap, sums_);
     if (qHesapRap.recordCount() < 1) {
         platform::Dialogs::instance().inform(QStringLiteral("Hareket Bulunamadı!"));
-        return;
+        return false;
     }
     frReport1.LoadFromFile(QStringLiteral("HesapRap.frf"));
-    kelvora::setPeriodVariables(frReport1, period());
-    frReport1.ShowReport();
+    kelvora::setPeriodVariables(frReport1, p);
+    frReport1.PrepareReport();
+    return true;
 }
 
 void TGunlukHesap1::RzDialogButtons1ClickCancel()

@@ -31,6 +31,9 @@ public:
     void RzDialogButtons1ClickOk();
     // "Vazgeç".
     void RzDialogButtons1ClickCancel();
+    // The six sums and the report laid out into pages; false when there is nothing to show
+    // (the message was shown).
+    bool prepareReport();
 
     // The period and waiter as the boxes hold them.
     kelvora::data::ReportPeriod period() const;

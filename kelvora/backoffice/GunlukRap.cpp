@@ -65,22 +65,26 @@ kelvora::data::ReportPeriod TGunlukSatis1::period() const
 
 void TGunlukSatis1::RzDialogButtons1ClickOk()
 {
+    if (prepareReport())
+        frReport1.ShowPreparedReport();
+}
+
+bool TGunlukSatis1::prepareReport()
+{
     detailFailed_ = false;
-    kelvora::data::openSalesDocuments(qSatisRap, period(), ui->cxComboBox1->currentText());
+    const kelvora::data::ReportPeriod p = period();
+    kelvora::data::openSalesDocuments(qSatisRap, p, ui->cxComboBox1->currentText());
     if (qSatisRap.isEmpty()) {
         platform::Dialogs::instance().inform(QStringLiteral("Hareket Bulunamadı!"));
-        return;
+        return false;
     }
     frReport1.LoadFromFile(QStringLiteral("SatisRap.frf"));
-    const kelvora::data::ReportPeriod p = period();
     kelvora::setPeriodVariables(frReport1, p);
     frReport1.setVariable(QStringLiteral("Kind"), ui->cxComboBox1->currentText());
     frReport1.setVariable(QStringLiteral("Group"), ui->cxComboBox3->currentText());
     // Preparing walks the documents; each move brings that document's lines.
     frReport1.PrepareReport();
-    if (detailFailed_)
-        return;
-    frReport1.ShowPreparedReport();
+    return !detailFailed_;
 }
 
 void TGunlukSatis1::qSatisRapAfterScroll()

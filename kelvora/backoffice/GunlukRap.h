@@ -35,6 +35,9 @@ public:
     void RzDialogButtons1ClickOk();
     // "Vazgeç".
     void RzDialogButtons1ClickCancel();
+    // The report of the boxes' choices laid out into pages; false when there is nothing to show
+    // (the message was shown) or the lines of a document could not be read.
+    bool prepareReport();
     // The lines of the document qSatisRap stands on, of the chosen group.
     void qSatisRapAfterScroll();
 
