@@ -3,12 +3,27 @@
 #include "platform/os/Clock.h"
 #include "platform/report/Report.h"
 
+#include "platform/ui/ErrorGuard.h"
+
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDateTimeEdit>
 #include <QSignalBlocker>
 #include <QWidget>
 
 namespace kelvora {
+
+void setUpDialogButtons(QDialogButtonBox* box, QObject* owner, std::function<void()> rapor,
+                        std::function<void()> vazgec)
+{
+    QPushButton* ok = box->button(QDialogButtonBox::Ok);
+    QPushButton* cancel = box->button(QDialogButtonBox::Cancel);
+    ok->setText(QStringLiteral("Rapor"));
+    cancel->setText(QStringLiteral("Vazgeç"));
+    platform::connectGuarded(ok, &QPushButton::clicked, owner, std::move(rapor));
+    platform::connectGuarded(cancel, &QPushButton::clicked, owner, std::move(vazgec));
+}
 
 void setTodayPeriod(QDateTimeEdit* start, QDateTimeEdit* end)
 {

@@ -5,15 +5,23 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace platform::report {
 class Report;
 }
 
 class QComboBox;
+class QDialogButtonBox;
+class QObject;
 class QDateTimeEdit;
 class QWidget;
 
 namespace kelvora {
+
+// The dialog buttons "Rapor" and "Vazgeç", each running its handler through the error guard.
+void setUpDialogButtons(QDialogButtonBox* box, QObject* owner, std::function<void()> rapor,
+                        std::function<void()> vazgec);
 
 // Start today at 00:00, end now (the clock seam).
 void setTodayPeriod(QDateTimeEdit* start, QDateTimeEdit* end);

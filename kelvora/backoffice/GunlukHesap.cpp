@@ -8,8 +8,6 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
 
-#include <QPushButton>
-
 TGunlukHesap1::TGunlukHesap1(QWidget* parent)
     : platform::Form(parent)
     , ui(new Ui::TGunlukHesap1)
@@ -19,12 +17,8 @@ TGunlukHesap1::TGunlukHesap1(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     kelvora::keepTypedText(ui->cxComboBox2);
-    ui->RzDialogButtons1->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Rapor"));
-    ui->RzDialogButtons1->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
-    platform::connectGuarded(ui->RzDialogButtons1->button(QDialogButtonBox::Ok), &QPushButton::clicked,
-                             this, &TGunlukHesap1::RzDialogButtons1ClickOk);
-    platform::connectGuarded(ui->RzDialogButtons1->button(QDialogButtonBox::Cancel),
-                             &QPushButton::clicked, this, &TGunlukHesap1::RzDialogButtons1ClickCancel);
+    kelvora::setUpDialogButtons(ui->RzDialogButtons1, this, [this] { RzDialogButtons1ClickOk(); },
+                                [this] { RzDialogButtons1ClickCancel(); });
     qHesapRap.setDisplayFormat(QStringLiteral("IndTop"), platform::Formatter::MoneyFormat);
     frReport1.setTitle(QStringLiteral("Günlük Hesap"));
     frReport1.setPrintIfEmpty(false);

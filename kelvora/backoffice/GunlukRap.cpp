@@ -7,8 +7,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 
-#include <QPushButton>
-
 TGunlukSatis1::TGunlukSatis1(QWidget* parent)
     : platform::Form(parent)
     , ui(new Ui::TGunlukSatis1)
@@ -21,12 +19,8 @@ TGunlukSatis1::TGunlukSatis1(QWidget* parent)
     kelvora::keepTypedText(ui->cxComboBox1);
     kelvora::keepTypedText(ui->cxComboBox2);
     kelvora::keepTypedText(ui->cxComboBox3);
-    ui->RzDialogButtons1->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Rapor"));
-    ui->RzDialogButtons1->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
-    platform::connectGuarded(ui->RzDialogButtons1->button(QDialogButtonBox::Ok), &QPushButton::clicked,
-                             this, &TGunlukSatis1::RzDialogButtons1ClickOk);
-    platform::connectGuarded(ui->RzDialogButtons1->button(QDialogButtonBox::Cancel),
-                             &QPushButton::clicked, this, &TGunlukSatis1::RzDialogButtons1ClickCancel);
+    kelvora::setUpDialogButtons(ui->RzDialogButtons1, this, [this] { RzDialogButtons1ClickOk(); },
+                                [this] { RzDialogButtons1ClickCancel(); });
     frReport1.setTitle(QStringLiteral("Dunmar Perakende Satış Fişi"));
     frReport1.setPrintIfEmpty(false);
     frReport1.setDataset(QStringLiteral("frSatisRap"), &qSatisRap);

@@ -47,6 +47,21 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // "Rapor" after typing text into a box; the preview it opens, its design read without warning
+    // and laid out without a failed expression.
+    report::ReportPreview* rapor(QWidget* dialog, const report::Report& r, const char* box, const QString& text)
+    {
+        dialog->show();
+        type(child<QComboBox>(dialog, box), text);
+        click(dialogButton(dialog, QDialogButtonBox::Ok));
+        report::ReportPreview* p = preview();
+        if (p) {
+            EXPECT_TRUE(r.designWarnings().isEmpty()) << r.designWarnings().join('\n').toStdString();
+            EXPECT_TRUE(p->report().diagnostics.isEmpty()) << p->report().diagnostics.join('\n').toStdString();
+        }
+        return p;
+    }
+
     // Writes the preview's CSV through its button, as the user saves it.
     QByteArray exportedCsv(report::ReportPreview* p)
     {
@@ -67,14 +82,9 @@ protected:
 
 TEST_F(DailyReport, AccountsPreviewShowsTheSixFiguresAndExportsThem)
 {
-    GunlukHesap1->show();
-    type(child<QComboBox>(GunlukHesap1, "cxComboBox2"), QStringLiteral("1"));
-    click(dialogButton(GunlukHesap1, QDialogButtonBox::Ok));
-    report::ReportPreview* p = preview();
+    report::ReportPreview* p = rapor(GunlukHesap1, GunlukHesap1->frReport1, "cxComboBox2", QStringLiteral("1"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->windowTitle(), "Günlük Hesap");
-    EXPECT_TRUE(GunlukHesap1->frReport1.designWarnings().isEmpty());
-    EXPECT_TRUE(p->report().diagnostics.isEmpty()) << p->report().diagnostics.join('\n').toStdString();
     EXPECT_EQ(p->report().pages.size(), 1);
 
     const QByteArray expected =
@@ -96,14 +106,9 @@ TEST_F(DailyReport, AccountsPreviewShowsTheSixFiguresAndExportsThem)
 
 TEST_F(DailyReport, SalesPreviewListsEachDocumentWithItsLines)
 {
-    GunlukSatis1->show();
-    type(child<QComboBox>(GunlukSatis1, "cxComboBox2"), QStringLiteral("1"));
-    click(dialogButton(GunlukSatis1, QDialogButtonBox::Ok));
-    report::ReportPreview* p = preview();
+    report::ReportPreview* p = rapor(GunlukSatis1, GunlukSatis1->frReport1, "cxComboBox2", QStringLiteral("1"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->windowTitle(), "Dunmar Perakende Satış Fişi");
-    EXPECT_TRUE(GunlukSatis1->frReport1.designWarnings().isEmpty());
-    EXPECT_TRUE(p->report().diagnostics.isEmpty()) << p->report().diagnostics.join('\n').toStdString();
 
     const QByteArray expected =
         "\xEF\xBB\xBF"
@@ -124,10 +129,7 @@ TEST_F(DailyReport, SalesPreviewListsEachDocumentWithItsLines)
 
 TEST_F(DailyReport, AGroupLeavesDocumentsWithoutLinesInThePrint)
 {
-    GunlukSatis1->show();
-    type(child<QComboBox>(GunlukSatis1, "cxComboBox3"), QStringLiteral("Izgara"));
-    click(dialogButton(GunlukSatis1, QDialogButtonBox::Ok));
-    report::ReportPreview* p = preview();
+    report::ReportPreview* p = rapor(GunlukSatis1, GunlukSatis1->frReport1, "cxComboBox3", QStringLiteral("Izgara"));
     ASSERT_NE(p, nullptr);
     const QStringList texts = p->report().texts(0);
     for (const char* doc : {"000001", "000002", "000003", "000004", "000009", "000010", "000011"})
