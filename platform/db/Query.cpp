@@ -369,6 +369,20 @@ void Query::setFieldValue(int index, const QVariant& v)
     emit rowChanged(cur_);
 }
 
+QVariant Query::oldValue(int index) const
+{
+    if (state_ == State::Edit && index >= 0 && index < original_.size())
+        return original_[index];
+    if (state_ == State::Insert)
+        return {};
+    return fieldValue(index);
+}
+
+bool Query::isFieldChanged(int index) const
+{
+    return isEditing() && index >= 0 && index < changed_.size() && changed_[index];
+}
+
 void Query::addCalcField(const QString& name)
 {
     if (calcNames_.contains(name, Qt::CaseInsensitive))
@@ -476,17 +490,32 @@ void Query::post()
             values << rows_[cur_][i];
         }
 
-    if (state_ == State::Edit) {
-        if (!cols.isEmpty()) {
+    const auto write = [&] {
+        if (state_ == State::Edit) {
+            if (cols.isEmpty())
+                return;
             QStringList sets;
             for (const QString& c : cols)
                 sets << c + QStringLiteral("=?");
-            Statement st(db_, QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table_, sets.join(u','), key_));
-            st.exec(values + QList<QVariant>{original_[keyIdx]});
+            QStringList where{key_ + QStringLiteral("=?")};
+            QList<QVariant> args = values + QList<QVariant>{original_[keyIdx]};
+            if (checkOld_)
+                for (int i = 0; i < dataColumns_; ++i)
+                    if (changed_[i] && i != keyIdx) {
+                        if (original_[i].isNull()) {
+                            where << names_[i] + QStringLiteral(" IS NULL");
+                        } else {
+                            where << names_[i] + QStringLiteral("=?");
+                            args << original_[i];
+                        }
+                    }
+            Statement st(db_, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                  .arg(table_, sets.join(u','), where.join(QStringLiteral(" AND "))));
+            st.exec(args);
             if (st.query().numRowsAffected() == 0)
                 throw DbError(QStringLiteral("Kayıt güncellenemedi: kayıt artık yok ya da değişmiş"));
+            return;
         }
-    } else {
         const QString sql = cols.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -496,7 +525,11 @@ void Query::post()
         } else {
             rows_[cur_][keyIdx] = runInsert(db_, sql, values);
         }
-    }
+    };
+    if (writeHook_)
+        writeHook_(*this, state_ == State::Edit ? WriteKind::Update : WriteKind::Insert, write);
+    else
+        write();
     state_ = State::Browse;
     modified_ = false;
     original_.clear();
@@ -544,12 +577,19 @@ void Query::deleteRecord()
     const int keyIdx = fieldIndex(key_);
     if (keyIdx < 0 || keyIdx >= dataColumns_)
         throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(key_));
+    // Pending changes are dropped: the row as stored is the one deleted.
     if (state_ == State::Edit)
-        rows_[cur_] = original_;
-    Statement st(db_, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table_, key_));
-    st.exec({rows_[cur_][keyIdx]});
-    if (st.query().numRowsAffected() == 0)
-        throw DbError(QStringLiteral("Kayıt silinemedi: kayıt artık yok"));
+        cancel();
+    const auto write = [&] {
+        Statement st(db_, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table_, key_));
+        st.exec({rows_[cur_][keyIdx]});
+        if (st.query().numRowsAffected() == 0)
+            throw DbError(QStringLiteral("Kayıt silinemedi: kayıt artık yok"));
+    };
+    if (writeHook_)
+        writeHook_(*this, WriteKind::Delete, write);
+    else
+        write();
     const int at = cur_;
     emit rowAboutToBeRemoved(at);
     rows_.removeAt(at);

@@ -81,6 +81,9 @@ public:
     QVariant fieldValue(int index) const;
     QVariant value(int row, int index) const; // any buffered row
     void setFieldValue(int index, const QVariant& v);
+    // The value the current row had when it went into editing; NULL on a new row.
+    QVariant oldValue(int index) const;
+    bool isFieldChanged(int index) const; // written since the row went into editing
 
     // Computed fields: declared by name, filled by the calcFields hook for each row.
     void addCalcField(const QString& name);
@@ -94,6 +97,17 @@ public:
     void setUpdateTable(const QString& table, const QString& keyField);
     QString updateTable() const { return table_; }
     QString keyField() const { return key_; }
+    // An update that also requires the changed columns to still hold the values the row was
+    // read with, so that a change made meanwhile on another terminal is not overwritten.
+    void setUpdateChecksOldValues(bool on) { checkOld_ = on; }
+
+    // Runs around each post and delete of a row: it may check before calling write() (or raise
+    // to refuse, which leaves the row as it is) and add statements after it, in a transaction
+    // of its own. The current row is the row being written.
+    enum class WriteKind { Update, Insert, Delete };
+    using WriteHook = std::function<void(Query&, WriteKind, const std::function<void()>& write)>;
+    void setWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
+
     void edit();
     void insert(); // a new row before the current one
     void append(); // a new row at the end
@@ -154,6 +168,8 @@ private:
     bool modified_ = false;
     QString table_;
     QString key_;
+    bool checkOld_ = false;
+    WriteHook writeHook_;
 };
 
 } // namespace platform

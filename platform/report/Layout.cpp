@@ -24,17 +24,6 @@ namespace {
 constexpr double ReferenceDpi = 1200;
 constexpr double Eps = 1e-6;
 
-QFont qtFont(const FontSpec& f)
-{
-    QFont font(f.family);
-    font.setPointSizeF(f.size);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 const QFontMetricsF& metrics(const FontSpec& f)
 {
     static QImage device = [] {
@@ -47,7 +36,7 @@ const QFontMetricsF& metrics(const FontSpec& f)
     const auto key = std::make_tuple(f.family, f.size, f.bold, f.italic, f.underline);
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.emplace(key, QFontMetricsF(qtFont(f), &device)).first;
+        it = cache.emplace(key, QFontMetricsF(reportFont(f), &device)).first;
     return it->second;
 }
 
@@ -710,6 +699,17 @@ const ReportInput::Table* ReportInput::table(const QString& name) const
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+QFont reportFont(const FontSpec& f)
+{
+    QFont font(f.family);
+    font.setPointSizeF(f.size);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 QStringList breakText(const QString& text, const FontSpec& font, double widthMm, bool wrap)

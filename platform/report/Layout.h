@@ -5,6 +5,7 @@
 #include "platform/report/ReportData.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QString>
 #include <QVariantMap>
@@ -32,6 +33,10 @@ PreparedReport layoutReport(const Design& design, const ReportInput& input);
 
 // The lines a text takes in a width (mm) with a font, as the layout breaks them, and the
 // height of one line (mm). Every output draws these lines, so breaks never differ.
+// The font a text object is drawn in: scaled by points, without hinting, so that its widths
+// grow with the resolution and line breaks hold on every device.
+QFont reportFont(const FontSpec& font);
+
 QStringList breakText(const QString& text, const FontSpec& font, double widthMm, bool wrap);
 double lineHeightMm(const FontSpec& font);
 

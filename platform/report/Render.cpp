@@ -16,17 +16,6 @@ namespace platform::report {
 
 namespace {
 
-QFont qtFont(const FontSpec& f)
-{
-    QFont font(f.family);
-    font.setPointSizeF(f.size);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 QRectF scaled(const QRectF& r, double k)
 {
     return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
@@ -73,7 +62,7 @@ void drawText(QPainter& p, const PreparedItem& it, double k)
         h = Qt::AlignLeft;
     p.save();
     p.setClipRect(scaled(r, k), Qt::IntersectClip);
-    p.setFont(qtFont(it.font));
+    p.setFont(reportFont(it.font));
     p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
     for (int i = 0; i < it.lines.size(); ++i) {
         const QRectF line(r.left() + it.padding, top + i * lh, r.width() - 2 * it.padding, lh);
@@ -124,7 +113,7 @@ void drawBarcode(QPainter& p, const PreparedItem& it, double k)
         p.drawRect(QRectF(l, t, qMax(1.0, rgt - l), btm - t));
     }
     if (textH > 0) {
-        p.setFont(qtFont(it.font));
+        p.setFont(reportFont(it.font));
         p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
         p.drawText(scaled(QRectF(r.left(), r.bottom() - textH, r.width(), textH), k),
                    Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, it.barText);

@@ -8,7 +8,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -231,7 +234,7 @@ protected:
             if (resizing)
                 d->setGeometry(o.x, o.y, o.w + delta.x(), o.h + delta.y());
             else
-                d->moveSelected(delta.x(), delta.y());
+                d->setGeometry(o.x + delta.x(), o.y + delta.y(), o.w, o.h);
         });
     }
     void hoverMoveEvent(QGraphicsSceneHoverEvent* e) override
@@ -354,6 +357,8 @@ void ReportDesigner::build()
     canvas->setObjectName(QStringLiteral("canvas"));
     canvas->setBackgroundBrush(QColor(200, 200, 200));
     canvas->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    canvas->scale(1.5, 1.5);
+    canvas->installEventFilter(this);
 
     auto* side = new QWidget(split);
     auto* sideLayout = new QVBoxLayout(side);
@@ -393,10 +398,18 @@ void ReportDesigner::build()
     propStretch = new QCheckBox(QStringLiteral("Metinle uzar"), objBox);
     propStretch->setObjectName(QStringLiteral("propStretch"));
     connectGuarded(propStretch, &QCheckBox::toggled, this, [this] { applyProperties(); });
+    propShrink = new QCheckBox(QStringLiteral("Boşsa yer kaplamaz"), objBox);
+    propShrink->setObjectName(QStringLiteral("propShrink"));
+    connectGuarded(propShrink, &QCheckBox::toggled, this, [this] { applyProperties(); });
     auto* flags = new QHBoxLayout;
     flags->addWidget(propBold);
     flags->addWidget(propStretch);
     objForm->addRow(flags);
+    objForm->addRow(propShrink);
+    propKind = new QComboBox(objBox);
+    propKind->setObjectName(QStringLiteral("propKind"));
+    connectGuarded(propKind, &QComboBox::currentIndexChanged, this, [this] { applyProperties(); });
+    objForm->addRow(QStringLiteral("Tür:"), propKind);
     propAlign = new QComboBox(objBox);
     propAlign->setObjectName(QStringLiteral("propAlign"));
     propAlign->addItem(QStringLiteral("Sola"), int(Qt::AlignLeft));
@@ -415,6 +428,20 @@ void ReportDesigner::build()
     propBandDataset->setEditable(true);
     connectGuarded(propBandDataset, &QComboBox::currentTextChanged, this, [this] { applyProperties(); });
     bandForm->addRow(QStringLiteral("Veri:"), propBandDataset);
+    propBandRepeat = new QCheckBox(QStringLiteral("Her sayfada tekrar"), bandBox);
+    propBandRepeat->setObjectName(QStringLiteral("propBandRepeat"));
+    connectGuarded(propBandRepeat, &QCheckBox::toggled, this, [this] { applyProperties(); });
+    bandForm->addRow(propBandRepeat);
+    propBandNewPage = new QCheckBox(QStringLiteral("Her satırdan sonra yeni sayfa"), bandBox);
+    propBandNewPage->setObjectName(QStringLiteral("propBandNewPage"));
+    connectGuarded(propBandNewPage, &QCheckBox::toggled, this, [this] { applyProperties(); });
+    bandForm->addRow(propBandNewPage);
+    propBandColumns = new QSpinBox(bandBox);
+    propBandColumns->setObjectName(QStringLiteral("propBandColumns"));
+    propBandColumns->setRange(1, 20);
+    propBandColumns->setKeyboardTracking(false);
+    connectGuarded(propBandColumns, &QSpinBox::valueChanged, this, [this] { applyProperties(); });
+    bandForm->addRow(QStringLiteral("Yan yana:"), propBandColumns);
     sideLayout->addWidget(bandBox);
 
     // Page and printer.
@@ -591,8 +618,21 @@ void ReportDesigner::showProperties()
     updating_ = true;
     const ReportObject* o = selectedObj();
     for (QWidget* w : std::initializer_list<QWidget*>{propX, propY, propW, propH, propText, propFontSize,
-             propBold, propAlign, propStretch})
+             propBold, propAlign, propStretch, propShrink})
         w->setEnabled(o != nullptr);
+    // The kinds a bar code or a shape can take.
+    propKind->clear();
+    if (o && o->kind == ObjectKind::Barcode) {
+        for (const QString& k : barcodeSymbologies())
+            propKind->addItem(k, k);
+        propKind->setCurrentIndex(qMax(0, propKind->findData(o->symbology.toLower())));
+    } else if (o && o->kind == ObjectKind::Shape) {
+        propKind->addItem(QStringLiteral("Dikdörtgen"), int(ShapeKind::Rectangle));
+        propKind->addItem(QStringLiteral("Yuvarlak köşeli"), int(ShapeKind::RoundedRectangle));
+        propKind->addItem(QStringLiteral("Elips"), int(ShapeKind::Ellipse));
+        propKind->setCurrentIndex(qMax(0, propKind->findData(int(o->shape))));
+    }
+    propKind->setEnabled(propKind->count() > 0);
     if (o) {
         propX->setValue(o->x);
         propY->setValue(o->y);
@@ -610,16 +650,26 @@ void ReportDesigner::showProperties()
         propFontSize->setValue(o->font.size);
         propBold->setChecked(o->font.bold);
         propStretch->setChecked(o->stretch);
+        propShrink->setChecked(o->shrinkIfEmpty);
         propAlign->setCurrentIndex(qMax(0, propAlign->findData(int(o->align & Qt::AlignHorizontal_Mask))));
     } else {
         propText->clear();
     }
     const bool band = selBand_ >= 0 && selBand_ < design_.bands.size();
-    propBandHeight->setEnabled(band);
-    propBandDataset->setEnabled(band);
+    for (QWidget* w : std::initializer_list<QWidget*>{propBandHeight, propBandDataset, propBandRepeat,
+             propBandNewPage, propBandColumns})
+        w->setEnabled(band);
     if (band) {
-        propBandHeight->setValue(design_.bands[selBand_].height);
-        propBandDataset->setCurrentText(design_.bands[selBand_].dataset);
+        const Band& b = design_.bands[selBand_];
+        propBandHeight->setValue(b.height);
+        propBandDataset->setCurrentText(b.dataset);
+        propBandRepeat->setChecked(b.repeatOnEveryPage);
+        propBandNewPage->setChecked(b.newPageAfter);
+        propBandColumns->setValue(b.columns);
+        const bool header = b.kind == BandKind::MasterHeader || b.kind == BandKind::DetailHeader;
+        propBandRepeat->setEnabled(header);
+        propBandNewPage->setEnabled(b.kind == BandKind::Master);
+        propBandColumns->setEnabled(b.kind == BandKind::Master);
     }
     updating_ = false;
 }
@@ -653,11 +703,19 @@ void ReportDesigner::applyProperties()
         o->font.size = propFontSize->value();
         o->font.bold = propBold->isChecked();
         o->stretch = propStretch->isChecked();
+        o->shrinkIfEmpty = propShrink->isChecked();
+        if (o->kind == ObjectKind::Barcode && propKind->currentIndex() >= 0)
+            o->symbology = propKind->currentData().toString();
+        else if (o->kind == ObjectKind::Shape && propKind->currentIndex() >= 0)
+            o->shape = ShapeKind(propKind->currentData().toInt());
         o->align = Qt::Alignment(propAlign->currentData().toInt());
     }
     Band& b = design_.bands[selBand_];
     b.height = propBandHeight->value();
     b.dataset = propBandDataset->currentText().trimmed();
+    b.repeatOnEveryPage = propBandRepeat->isChecked();
+    b.newPageAfter = propBandNewPage->isChecked();
+    b.columns = propBandColumns->value();
     if (design_ == before)
         return;
     std::swap(before, design_);
@@ -790,7 +848,11 @@ void ReportDesigner::moveSelected(double dx, double dy)
     ReportObject* o = selectedObj();
     if (!o)
         return;
-    setGeometry(o->x + dx, o->y + dy, o->w, o->h);
+    REMEMBER();
+    // By the step asked for, off the grid too (Shift and an arrow: a tenth of a millimetre).
+    o->x = std::round((o->x + dx) * 10) / 10;
+    o->y = std::round((o->y + dy) * 10) / 10;
+    changed();
 }
 
 void ReportDesigner::setText(const QString& text)
@@ -930,6 +992,26 @@ void ReportDesigner::preview()
     view.showModal();
     if (!pages.diagnostics.isEmpty())
         status->setText(pages.diagnostics.join(QStringLiteral("; ")));
+}
+
+bool ReportDesigner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != canvas || event->type() != QEvent::KeyPress)
+        return platform::Form::eventFilter(watched, event);
+    auto* e = static_cast<QKeyEvent*>(event);
+    const double step = e->modifiers() & Qt::ShiftModifier ? 0.1 : Snap;
+    bool used = true;
+    guarded([&] {
+        switch (e->key()) {
+        case Qt::Key_Left: moveSelected(-step, 0); break;
+        case Qt::Key_Right: moveSelected(step, 0); break;
+        case Qt::Key_Up: moveSelected(0, -step); break;
+        case Qt::Key_Down: moveSelected(0, step); break;
+        case Qt::Key_Delete: deleteSelected(); break;
+        default: used = false; break;
+        }
+    });
+    return used;
 }
 
 void ReportDesigner::onClose(platform::CloseAction& action)

@@ -20,6 +20,8 @@ class QPlainTextEdit;
 class QToolButton;
 class QTreeWidget;
 class QCheckBox;
+class QKeyEvent;
+class QSpinBox;
 
 namespace platform::report {
 
@@ -49,8 +51,9 @@ public:
     void select(int band, int object);
     int selectedBand() const { return selBand_; }
     int selectedObject() const { return selObject_; }
-    // Moves and resizes the selected object (mm, within its band).
+    // Moves and resizes the selected object (mm, within its band; on the half-millimetre grid).
     void setGeometry(double x, double y, double w, double h);
+    // Moves it by a step, to a tenth of a millimetre.
     void moveSelected(double dxMm, double dyMm);
     // Edits of the selected object and band through the properties panel.
     void setText(const QString& text);
@@ -71,7 +74,6 @@ public:
     QTreeWidget* fieldTree = nullptr;
     QToolButton* btnSave = nullptr;
     QToolButton* btnPreview = nullptr;
-    QToolButton* btnPage = nullptr;
     QToolButton* btnClose = nullptr;
     QToolButton* btnUndo = nullptr;
     QToolButton* btnRedo = nullptr;
@@ -96,8 +98,13 @@ public:
     QCheckBox* propBold = nullptr;
     QComboBox* propAlign = nullptr;
     QCheckBox* propStretch = nullptr;
+    QCheckBox* propShrink = nullptr;
+    QComboBox* propKind = nullptr;        // a bar code's symbology, a shape's kind
     QComboBox* propBandDataset = nullptr;
     QDoubleSpinBox* propBandHeight = nullptr;
+    QCheckBox* propBandRepeat = nullptr;  // headers: again on every page
+    QCheckBox* propBandNewPage = nullptr; // master: one row per page
+    QSpinBox* propBandColumns = nullptr;  // master: labels side by side
 
     // The object kind a click on the canvas places next (Text, ...), or none.
     std::optional<ObjectKind> placing;
@@ -108,6 +115,9 @@ public:
 
 protected:
     void onClose(platform::CloseAction& action) override;
+    // On the canvas, arrows move the selection by half a millimetre (Shift: a tenth), Delete
+    // removes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();

@@ -1,5 +1,6 @@
 #include "platform/report/ReportPrinter.h"
 
+#include "platform/os/Clock.h"
 #include "platform/os/Seam.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Render.h"
@@ -23,14 +24,26 @@ ReportPrinter* ReportPrinter::setInstance(ReportPrinter* printer)
     return Seam<ReportPrinter>::install(printer);
 }
 
+void SystemReportPrinter::refresh() const
+{
+    const qint64 now = Clock::instance().monotonicMs();
+    if (readAt_ >= 0 && now - readAt_ < 2000 && now >= readAt_)
+        return;
+    names_ = QPrinterInfo::availablePrinterNames();
+    default_ = QPrinterInfo::defaultPrinterName();
+    readAt_ = now;
+}
+
 QStringList SystemReportPrinter::printerNames() const
 {
-    return QPrinterInfo::availablePrinterNames();
+    refresh();
+    return names_;
 }
 
 QString SystemReportPrinter::defaultPrinterName() const
 {
-    return QPrinterInfo::defaultPrinterName();
+    refresh();
+    return default_;
 }
 
 bool SystemReportPrinter::print(const PreparedReport& report, const QString& printerName,

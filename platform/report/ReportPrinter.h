@@ -28,13 +28,20 @@ public:
     static ReportPrinter* setInstance(ReportPrinter* printer);
 };
 
-// The system's printers through Qt's print support (CUPS on Linux).
+// The system's printers through Qt's print support (CUPS on Linux). The list is asked of the
+// scheduler at most every two seconds: a spooler pass looks at it for every ticket.
 class SystemReportPrinter : public ReportPrinter {
 public:
     QStringList printerNames() const override;
     QString defaultPrinterName() const override;
     bool print(const PreparedReport& report, const QString& printerName, const QString& jobName,
                int copies, QString& error) override;
+
+private:
+    void refresh() const;
+    mutable QStringList names_;
+    mutable QString default_;
+    mutable qint64 readAt_ = -1;
 };
 
 } // namespace platform::report

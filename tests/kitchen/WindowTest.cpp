@@ -264,3 +264,19 @@ TEST(KitchenWindow, AfterTheDesignerTicketsAndBillsStillPrintWithoutAWindow)
     EXPECT_EQ(t.jobs(), (QStringList{"Bar Mutfak_7: Bar1.frf M3 | Çay 2 | Su 1", "Kasa Mutfak_7: Adisyon.frf M4 | Kahve "}));
     EXPECT_TRUE(t.shownWindows().isEmpty()) << t.shownWindows().join(u'\n').toStdString();
 }
+
+TEST(KitchenWindow, TheTimerRunsAgainAfterAPassThatFailed)
+{
+    PrintingTerminal t;
+    t.startUp();
+    // The tickets print; the floor plan rebuilt after them fails on the database.
+    t.db().execScript(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (7, 1);"));
+    t.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        Menu1->ADOConnection1.execScript(QStringLiteral("ALTER TABLE MasaTanim RENAME TO MasaTanimEski;"));
+    };
+    t.dialogs.expectError(QStringLiteral("no such table: MasaTanim"));
+    t.tick();
+    t.dialogs.verify();
+    EXPECT_EQ(t.printers.jobs().size(), 1);
+    EXPECT_TRUE(Menu1->Timer1.enabled());
+}

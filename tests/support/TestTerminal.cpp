@@ -61,6 +61,14 @@ void TestTerminal::startUp()
     QCoreApplication::processEvents();
 }
 
+void TestTerminal::restart()
+{
+    if (created_)
+        kelvora::destroyForms();
+    created_ = false;
+    startUp();
+}
+
 QVariant scalar(platform::Database& db, const QString& sql)
 {
     platform::Query q(db, sql);

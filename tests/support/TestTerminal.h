@@ -35,6 +35,8 @@ public:
                 const QString& value);
     // Creates the windows (once) and shows the main window, which runs the start-up.
     void startUp();
+    // Ends the program's windows and starts them again on the same folder and database.
+    void restart();
     void createForms();
 
 private:

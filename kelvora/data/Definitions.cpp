@@ -1,0 +1,62 @@
+#include "kelvora/data/Definitions.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace kelvora::data {
+
+using platform::Query;
+
+namespace {
+
+// table and column come from this file, never from a user.
+bool nameTaken(platform::Database& db, const char* table, const char* column, const QString& name,
+               const QVariant& exceptId)
+{
+    Query q(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:pAd AND Id<>:pId")
+                    .arg(QLatin1String(table), QLatin1String(column)));
+    q.setParam(QStringLiteral("pAd"), name);
+    // A new row has no Id yet: every row counts (identities start at 1).
+    q.setParam(QStringLiteral("pId"), exceptId.isNull() ? QVariant(qint64(0)) : exceptId);
+    q.open();
+    return q.field(0).asInteger() > 0;
+}
+
+} // namespace
+
+bool tableNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId)
+{
+    return nameTaken(db, "MasaTanim", "Masa", name, exceptId);
+}
+
+bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId)
+{
+    return nameTaken(db, "SalonTan", "SalonAdi", name, exceptId);
+}
+
+qint64 hallTableCount(platform::Database& db, const QString& hall)
+{
+    Query q(db, QStringLiteral("SELECT COUNT(*) FROM MasaTanim WHERE Salon=:pSalon"));
+    q.setParam(QStringLiteral("pSalon"), hall);
+    q.open();
+    return q.field(0).asInteger();
+}
+
+qint64 tableBill(platform::Database& db, const QVariant& tableId)
+{
+    Query q(db, QStringLiteral("SELECT Durum FROM MasaTanim WHERE Id=:pId"));
+    q.setParam(QStringLiteral("pId"), tableId);
+    q.open();
+    const qint64 state = q.isEmpty() ? 0 : q.field(0).asInteger();
+    return state > 0 ? state : 0;
+}
+
+int moveHallTables(platform::Database& db, const QString& from, const QString& to)
+{
+    Query q(db, QStringLiteral("UPDATE MasaTanim SET Salon=:pYeni WHERE Salon=:pEski"));
+    q.setParam(QStringLiteral("pYeni"), to);
+    q.setParam(QStringLiteral("pEski"), from);
+    return q.execSql();
+}
+
+} // namespace kelvora::data

@@ -1,0 +1,173 @@
+// Kitchen printer definitions: the group mask, editing in the grid, and what the spooler and the
+// order window see of it without a restart.
+#include "DefsFixture.h"
+
+#include "kelvora/data/GroupMask.h"
+#include "kelvora/front/SiparisUnit2.h"
+#include "platform/ui/AppError.h"
+
+#include <QAbstractItemView>
+
+using namespace defs;
+using namespace kelvora::data;
+
+TEST(GroupMask, EncodingAndDisplay)
+{
+    const QStringList three{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    QStringList many;
+    for (int i = 0; i < 64; ++i)
+        many << QStringLiteral("G%1").arg(i);
+    struct Case {
+        const char* name;
+        QList<int> ticked;
+        QString stored;
+        QStringList pickList;
+        QString shown;
+    } cases[] = {
+        {"first and third", {0, 2}, QStringLiteral("5"), three, QStringLiteral("A','C")},
+        {"none", {}, QStringLiteral("0"), three, QStringLiteral("Grup Seç")},
+        {"one", {1}, QStringLiteral("2"), three, QStringLiteral("B")},
+        {"bit 63 as an unsigned number", {0, 63}, QStringLiteral("9223372036854775809"), many,
+         QStringLiteral("G0','G63")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(maskText(c.ticked), c.stored);
+        EXPECT_EQ(maskBits(c.stored), c.ticked);
+        EXPECT_EQ(maskDisplay(maskNames(c.stored, c.pickList)), c.shown);
+    }
+
+    // Stored texts read back: bits beyond the list show nothing; no number ticks nothing.
+    struct Stored {
+        QString stored;
+        QString shown;
+    } stored[] = {
+        {QStringLiteral("13"), QStringLiteral("A','C")}, // bit 3 has no item
+        {QStringLiteral("18446744073709551615"), QStringLiteral("A','B','C")},
+        {QStringLiteral("-1"), QStringLiteral("Grup Seç")},
+        {QStringLiteral("abc"), QStringLiteral("Grup Seç")},
+        {QString(), QStringLiteral("Grup Seç")},
+    };
+    for (const Stored& s : stored)
+        EXPECT_EQ(maskDisplay(maskNames(s.stored, three)), s.shown) << s.stored.toStdString();
+
+    EXPECT_THROW(maskText({64}), platform::AppError);
+}
+
+namespace {
+
+platform::DataGrid* grid() { return gridOf(YaziciTanim1); }
+
+// Opens the group cell's check list, ticks or unticks the items at these positions with the
+// mouse, and closes the list.
+void toggleGroups(int row, const QList<int>& items)
+{
+    DefsTerminal::clickCell(grid(), row, TYaziciTanim1::GroupsColumn);
+    QTest::keyClick(grid()->view(), Qt::Key_F2);
+    auto* box = DefsTerminal::editor<QComboBox>(grid());
+    ASSERT_NE(box, nullptr);
+    QCoreApplication::processEvents(); // the list opens with the editor
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    for (int i : items)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(i, 0)).center());
+    ASSERT_TRUE(list->isVisible()) << "the list closed on a tick";
+    box->hidePopup();
+}
+
+// The order window's printer menu as "caption=tag".
+QStringList printerMenu()
+{
+    SiparisForm1->show();
+    SiparisForm1->close();
+    QStringList items;
+    for (QAction* a : SiparisForm1->suiPopupMenu2->actions())
+        items << a->text() + QLatin1Char('=') + a->data().toString();
+    return items;
+}
+
+struct SpoolerView {
+    QString design;
+    QString groups;
+    bool operator==(const SpoolerView&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const SpoolerView& v)
+{
+    return os << v.design.toStdString() << " / " << v.groups.toStdString();
+}
+QList<SpoolerView> spoolerView()
+{
+    QList<SpoolerView> v;
+    for (int i = 0; i < YaziciTanim1->definitionCount(); ++i)
+        v << SpoolerView{YaziciTanim1->definitionDesign(i), YaziciTanim1->definitionGroups(i)};
+    return v;
+}
+
+} // namespace
+
+TEST(Printers, TickedGroupsAreStoredAsTheMaskAndSeenAtOnce)
+{
+    DefsTerminal t;
+    YaziciTanim1->show();
+    ASSERT_EQ(spoolerView(), (QList<SpoolerView>{{QStringLiteral("Mutfak1.frf"), QStringLiteral("Izgara','Tatlı")},
+                                                 {QStringLiteral("Bar.frf"), QStringLiteral("İçecek")}}));
+
+    // Bar: İçecek off, Izgara and Tatlı on.
+    toggleGroups(1, {1, 0, 2});
+    EXPECT_EQ(grid()->displayText(1, TYaziciTanim1::GroupsColumn), QStringLiteral("Izgara','Tatlı"));
+    // Mutfak: everything off.
+    toggleGroups(0, {0, 2});
+    EXPECT_EQ(t.value(QStringLiteral("SELECT GrupAdi FROM YaziciTanim WHERE Id=2")).toString(), QStringLiteral("5"));
+    t.press(YaziciTanim1, Nav::Post);
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.value(QStringLiteral("SELECT GrupAdi FROM YaziciTanim WHERE Id=1")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(spoolerView(), (QList<SpoolerView>{{QStringLiteral("Mutfak1.frf"), QStringLiteral("Grup Seç")},
+                                                 {QStringLiteral("Bar.frf"), QStringLiteral("Izgara','Tatlı")}}));
+    EXPECT_EQ(YaziciTanim1->definitionGroupNames(1), QStringList({QStringLiteral("Izgara"), QStringLiteral("Tatlı")}));
+    EXPECT_TRUE(YaziciTanim1->definitionGroupNames(0).isEmpty());
+
+    // A new definition, inserted before Bar: name typed, design picked, two groups ticked,
+    // saved by the navigator.
+    ScriptedDialogs& d = t.dialogs;
+    t.press(YaziciTanim1, Nav::Last);
+    t.press(YaziciTanim1, Nav::Insert);
+    const int row = YaziciTanim1->qYaziciTanim1.currentRow();
+    DefsTerminal::type(grid(), row, TYaziciTanim1::NameColumn, QStringLiteral("Tatlıcı"));
+    d.expectPickFile(t.term.dir() + QStringLiteral("/Tatli.frf"));
+    DefsTerminal::pressCellButton(grid(), row, TYaziciTanim1::DesignColumn);
+    d.verify();
+    toggleGroups(row, {1, 2});
+    // Before it is saved, the spooler and the printer menu already see it, as the grid shows it.
+    EXPECT_EQ(spoolerView().value(row), (SpoolerView{QStringLiteral("Tatli.frf"), QStringLiteral("İçecek','Tatlı")}));
+    t.press(YaziciTanim1, Nav::Post);
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    const QString id = t.value(QStringLiteral("SELECT Id FROM YaziciTanim WHERE YaziciAdi='Tatlıcı'")).toString();
+    EXPECT_EQ(t.value(QStringLiteral("SELECT DizaynAdi || ' ' || GrupAdi FROM YaziciTanim WHERE Id=") + id).toString(),
+              QStringLiteral("Tatli.frf 6"));
+    EXPECT_EQ(printerMenu(), QStringList({QStringLiteral("Mutfak=1"), QStringLiteral("Tatlıcı=") + id, QStringLiteral("Bar=2")}));
+
+    // A renamed and a deleted definition change the menu as well.
+    DefsTerminal::type(grid(), 0, TYaziciTanim1::NameColumn, QStringLiteral("Ocak"));
+    d.expectConfirm(QStringLiteral("Kayıt silinsin mi?"), DlgAnswer::Yes);
+    DefsTerminal::clickCell(grid(), 2, TYaziciTanim1::NameColumn);
+    t.press(YaziciTanim1, Nav::Delete);
+    d.verify();
+    EXPECT_EQ(printerMenu(), QStringList({QStringLiteral("Ocak=1"), QStringLiteral("Tatlıcı=") + id}));
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM YaziciTanim")).toInt(), 2);
+    EXPECT_EQ(YaziciTanim1->definitionCount(), 2);
+}
+
+TEST(Printers, GroupsBeyondTheSixtyFourthCannotBeTicked)
+{
+    QString rows = QStringLiteral("INSERT INTO YaziciTanim (Id, YaziciAdi, GrupAdi) VALUES (1, 'Mutfak', '0');\n");
+    for (int i = 1; i <= 65; ++i)
+        rows += QStringLiteral("INSERT INTO Gruplar (Id, Grup) VALUES (%1, 'G%1');\n").arg(i);
+    DefsTerminal t(rows);
+    YaziciTanim1->show();
+    ASSERT_EQ(YaziciTanim1->cxGrid1DBTableView1GrupAdi.items.size(), 65);
+    toggleGroups(0, {63, 64});
+    ASSERT_EQ(t.errors, QStringList{QStringLiteral("En fazla 64 grup seçilebilir.")});
+    t.press(YaziciTanim1, Nav::Post);
+    EXPECT_EQ(t.value(QStringLiteral("SELECT GrupAdi FROM YaziciTanim")).toString(), QStringLiteral("9223372036854775808"));
+    EXPECT_EQ(YaziciTanim1->definitionGroups(0), QStringLiteral("G64"));
+}

@@ -1,0 +1,231 @@
+// The designer as a user works it: open a design, place, drag and edit objects, bind a field,
+// save; the report then holds the saved design. Closing with changes asks first.
+#include "ReportFixture.h"
+
+#include "support/FakeReportPrinter.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace reporttest;
+using test::FakeReportPrinter;
+using testsupport::DlgAnswer;
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QString kFile = QStringLiteral("Adisyon.frf");
+
+Design bill()
+{
+    Design d = design({band(BandKind::Title, 10, {text(0, 0, 40, 5, QStringLiteral("ADİSYON"), QStringLiteral("baslik"))}),
+                       band(BandKind::Master, 6, {text(0, 0, 40, 5, QStringLiteral("[Aciklama]"))},
+                            QStringLiteral("frDBDataSet2"))});
+    d.printer = QStringLiteral("Kasa");
+    return d;
+}
+
+void writeFile(const QString& name, const QByteArray& content)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A point of a band (mm from its printable corner) in the canvas's viewport.
+QPoint at(ReportDesigner& d, int band, QPointF mm)
+{
+    const double k = ReportDesigner::SceneScale;
+    const QPointF scene((d.design().page.marginLeft + mm.x()) * k, (d.bandTop(band) + mm.y()) * k);
+    return d.canvas->mapFromScene(scene);
+}
+
+void drag(QWidget* w, QPoint from, QPoint to)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), w->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+struct Fixture {
+    Fixture()
+    {
+        writeFile(kFile, writeDesign(bill()));
+        report.setDataset(QStringLiteral("frDBDataSet1"),
+                          table({QStringLiteral("Unvan"), QStringLiteral("Toplam")}, {{QStringLiteral("Masa 5"), 12.5}}));
+        report.setDataset(QStringLiteral("frDBDataSet2"), table({QStringLiteral("Aciklama")}, {{QStringLiteral("Çay")}}));
+    }
+    test::TestDb dir{QString(), test::TestDb::Schema::None};
+    FakeReportPrinter printers{{QStringLiteral("Kasa")}, QStringLiteral("Kasa")};
+    ScriptedDialogs dialogs;
+    platform::report::Report report;
+};
+
+} // namespace
+
+TEST(DesignerTest, PlaceDragEditBindAndSave)
+{
+    Fixture f;
+    ASSERT_TRUE(f.report.LoadFromFile(kFile));
+    auto driver = testsupport::onModal<ReportDesigner>([&](ReportDesigner& d) {
+        d.canvas->resize(900, 700);
+        QApplication::processEvents();
+        // A text placed where the user clicks in the title band.
+        QTest::mouseClick(d.btnText, Qt::LeftButton);
+        QTest::mouseClick(d.canvas->viewport(), Qt::LeftButton, {}, at(d, 0, QPointF(45, 2)));
+        QApplication::processEvents();
+        ASSERT_EQ(d.design().bands[0].objects.size(), 2);
+        const ReportObject placed = d.design().bands[0].objects[1];
+        EXPECT_NEAR(placed.x, 45, 0.5);
+        EXPECT_NEAR(placed.y, 2, 0.5);
+
+        // Its text typed in the properties; a field bound from the data list.
+        d.propText->setPlainText(QStringLiteral("Masa: "));
+        const auto fields = d.fieldTree->findItems(QStringLiteral("Unvan"), Qt::MatchRecursive);
+        ASSERT_EQ(fields.size(), 1);
+        emit d.fieldTree->itemDoubleClicked(fields[0], 0);
+        EXPECT_EQ(d.design().bands[0].objects[1].text, QStringLiteral("Masa: [frDBDataSet1.Unvan]"));
+
+        // The first text dragged 10 mm to the right, then made 2 mm taller in the properties.
+        drag(d.canvas->viewport(), at(d, 0, QPointF(5, 2)), at(d, 0, QPointF(15, 2)));
+        ASSERT_EQ(d.selectedObject(), 0);
+        EXPECT_NEAR(d.design().bands[0].objects[0].x, 10, 0.5);
+        d.propH->setValue(7);
+        EXPECT_EQ(d.design().bands[0].objects[0].h, 7);
+
+        // Undo takes back the last change only.
+        QTest::mouseClick(d.btnUndo, Qt::LeftButton);
+        EXPECT_EQ(d.design().bands[0].objects[0].h, 5);
+        QTest::mouseClick(d.btnRedo, Qt::LeftButton);
+        QTest::mouseClick(d.btnSave, Qt::LeftButton);
+        QTest::mouseClick(d.btnClose, Qt::LeftButton);
+    });
+    EXPECT_TRUE(f.report.DesignReport());
+    EXPECT_EQ(driver.runs(), 1);
+    f.dialogs.verify();
+
+    const DesignRead saved = readDesign(readFile(kFile));
+    ASSERT_TRUE(saved.ok);
+    EXPECT_TRUE(saved.design == f.report.design());
+    EXPECT_EQ(saved.design.bands[0].objects[0].x, 10);
+    EXPECT_EQ(saved.design.bands[0].objects[0].h, 7);
+    ASSERT_TRUE(f.report.PrepareReport());
+    EXPECT_EQ(f.report.prepared().texts(0), (QStringList{"ADİSYON", "Masa: Masa 5", "Çay"}));
+}
+
+TEST(DesignerTest, ClosingWithChangesAsksFirst)
+{
+    const struct {
+        DlgAnswer answer;
+        bool saved;
+        int closes; // how often the user closes
+    } cases[] = {{DlgAnswer::Cancel, false, 2}, {DlgAnswer::No, false, 1}, {DlgAnswer::Yes, true, 1}};
+    for (const auto& c : cases) {
+        Fixture f;
+        const QByteArray before = readFile(kFile);
+        auto driver = testsupport::onModal<ReportDesigner>([&](ReportDesigner& d) {
+            d.addBand(BandKind::Summary);
+            for (int i = 0; i < c.closes; ++i) {
+                f.dialogs.expectAsk(QStringLiteral("Dikkat"), QStringLiteral("Değişiklikler kaydedilsin mi?"),
+                                    c.answer == DlgAnswer::Cancel && i + 1 == c.closes ? DlgAnswer::No : c.answer);
+                d.close();
+                EXPECT_EQ(d.isVisible(), i + 1 < c.closes);
+            }
+        });
+        EXPECT_EQ(f.report.DesignReport(kFile), c.saved);
+        f.dialogs.verify();
+        EXPECT_EQ(readFile(kFile) == before, !c.saved);
+        EXPECT_EQ(f.report.design().band(BandKind::Summary) != nullptr, c.saved);
+    }
+}
+
+TEST(DesignerTest, AMissingFileStartsEmptyAndAForeignOneIsKeptBeside)
+{
+    Fixture f;
+    writeFile(QStringLiteral("Eski.frf"), QByteArray("FRF2\x00\x01 binary", 14));
+    for (const QString& file : {QStringLiteral("Yeni.frf"), QStringLiteral("Eski.frf")}) {
+        auto driver = testsupport::onModal<ReportDesigner>([&](ReportDesigner& d) {
+            EXPECT_TRUE(d.design().bands.isEmpty());
+            d.addBand(BandKind::Master);
+            EXPECT_TRUE(d.save());
+            d.close();
+        });
+        EXPECT_TRUE(f.report.DesignReport(file));
+        EXPECT_TRUE(readDesign(readFile(file)).ok);
+    }
+    EXPECT_EQ(readFile(QStringLiteral("Eski.frf.bak")), QByteArray("FRF2\x00\x01 binary", 14));
+}
+
+TEST(DesignerTest, PreviewUsesTheReportsDataAndPrintsNothing)
+{
+    Fixture f;
+    QStringList shown;
+    auto preview = testsupport::onModal<ReportPreview>([&](ReportPreview& p) {
+        shown = p.report().texts(0);
+        p.close();
+    });
+    auto driver = testsupport::onModal<ReportDesigner>([&](ReportDesigner& d) {
+        QTest::mouseClick(d.btnPreview, Qt::LeftButton);
+        d.close();
+    });
+    EXPECT_FALSE(f.report.DesignReport(kFile));
+    EXPECT_EQ(shown, (QStringList{"ADİSYON", "Çay"}));
+    EXPECT_TRUE(f.printers.jobs().isEmpty());
+}
+
+TEST(DesignerTest, KeysMoveAndDeleteAndBandsTakeTheirOptions)
+{
+    Fixture f;
+    auto driver = testsupport::onModal<ReportDesigner>([&](ReportDesigner& d) {
+        d.select(1, 0);
+        d.canvas->setFocus();
+        QTest::keyClick(d.canvas, Qt::Key_Right);
+        QTest::keyClick(d.canvas, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_DOUBLE_EQ(d.design().bands[1].objects[0].x, 0.5);
+        EXPECT_DOUBLE_EQ(d.design().bands[1].objects[0].y, 0.1);
+
+        // The lines print as labels, three side by side.
+        d.select(1, -1);
+        d.propBandColumns->setValue(3);
+        EXPECT_EQ(d.design().bands[1].columns, 3);
+        EXPECT_FALSE(d.propBandRepeat->isEnabled()) << "only headers repeat";
+
+        // A bar code of another kind.
+        const int code = d.addObject(1, ObjectKind::Barcode, QPointF(40, 0));
+        d.select(1, code);
+        d.propKind->setCurrentIndex(d.propKind->findData(QStringLiteral("ean13")));
+        EXPECT_EQ(d.design().bands[1].objects[code].symbology, QStringLiteral("ean13"));
+        d.canvas->setFocus();
+        QTest::keyClick(d.canvas, Qt::Key_Delete);
+        EXPECT_EQ(d.design().bands[1].objects.size(), 1);
+        EXPECT_TRUE(d.save());
+        d.close();
+    });
+    EXPECT_TRUE(f.report.DesignReport(kFile));
+    EXPECT_EQ(f.report.design().bands[1].columns, 3);
+}
