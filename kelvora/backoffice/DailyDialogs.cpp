@@ -2,13 +2,12 @@
 
 #include "platform/os/Clock.h"
 #include "platform/report/Report.h"
-
 #include "platform/ui/ErrorGuard.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QDateTimeEdit>
 #include <QSignalBlocker>
 #include <QWidget>
 
