@@ -32,14 +32,14 @@ int exec(Database& db, const QString& sql, std::initializer_list<std::pair<const
 // A statement prepared once and run for many rows, its ":name" markers bound by name.
 class Prepared {
 public:
-    Prepared(Database& db, const QString& sql) : q_(db.sql())
+    Prepared(Database& db, const QString& sql) : db_(db), q_(db.sql())
     {
         const auto parsed = platform::db::parseParams(sql);
         for (int i = 0; i < parsed.names.size(); ++i)
             slots_[parsed.names[i].toLower()].append(i);
         q_.setForwardOnly(true);
         if (!q_.prepare(db.dialect().rewrite(parsed.sql)))
-            throw platform::DbError(q_.lastError().text());
+            throw platform::DbError(db.errorText(q_.lastError()));
         values_.resize(parsed.names.size());
     }
     void set(const QString& name, const QVariant& value)
@@ -55,11 +55,12 @@ public:
         for (int i = 0; i < values_.size(); ++i)
             q_.bindValue(i, platform::db::toBindValue(values_[i]));
         if (!q_.exec())
-            throw platform::DbError(q_.lastError().text());
+            throw platform::DbError(db_.errorText(q_.lastError()));
         return q_;
     }
 
 private:
+    Database& db_;
     QSqlQuery q_;
     QHash<QString, QList<int>> slots_; // marker positions by lower-case name
     QList<QVariant> values_;
@@ -87,7 +88,7 @@ QDateTime databaseNow(Database& db)
         : QStringLiteral("SELECT CONVERT(varchar(23), GETDATE(), 126)");
     QSqlQuery q(db.sql());
     if (!q.exec(sql) || !q.next())
-        throw platform::DbError(q.lastError().text());
+        throw platform::DbError(db.errorText(q.lastError()));
     const QVariant v = q.value(0);
     const QDateTime t = v.typeId() == QMetaType::QDateTime
         ? v.toDateTime()

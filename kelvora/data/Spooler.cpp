@@ -1,7 +1,6 @@
 #include "kelvora/data/Spooler.h"
 
 #include "kelvora/Forms.h"
-#include "kelvora/data/GroupMask.h"
 #include "kelvora/front/Kelvo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -38,13 +37,6 @@ QString linesSql(int groups)
 }
 
 } // namespace
-
-QStringList groupNames(const QString& gridText)
-{
-    if (gridText.isEmpty() || gridText == NoGroupText)
-        return {};
-    return gridText.split(GroupDelimiter);
-}
 
 KitchenSpooler::KitchenSpooler(platform::Database& db, platform::report::Report& report)
     : db_(db)

@@ -33,8 +33,6 @@ struct KitchenDefinition {
     QStringList groups;  // product groups; none: the definition prints nothing
 };
 
-// The group names of the definitions grid's text ("A','B"; "Grup Seç" when none).
-QStringList groupNames(const QString& gridText);
 
 struct QueuedDocument {
     qint64 queueId = 0;

@@ -14,10 +14,15 @@ using platform::Query;
 const QString TableCountsSql = QStringLiteral(
     "SELECT SUM(CASE WHEN Durum>0 THEN 1 ELSE 0 END) AS Say,"
     " SUM(CASE WHEN Durum=0 THEN 1 ELSE 0 END) AS Bos FROM MasaTanim");
-// Weighting each state by its table's Id makes a bill moving between two tables visible.
+// Weighting each state by its table's Id makes a bill moving between two tables visible. Every
+// term is reduced first, so that no sum overflows on either engine, whatever a row holds (an int
+// column sums as int on SQL Server; one state near the 64-bit limit overflows a plain SUM).
 const QString HallSignatureSql = QStringLiteral(
-    "SELECT COUNT(1) AS N, SUM(Id) AS SI, SUM(Durum) AS SD, SUM(CAST(Id AS BIGINT)*Durum) AS SID,"
-    " SUM(CASE WHEN Durum IS NULL THEN Id ELSE 0 END) AS SN FROM MasaTanim WHERE Salon=:pSalon");
+    "SELECT COUNT(1) AS N, SUM(CAST(Id AS BIGINT) % 2147483647) AS SI,"
+    " SUM(CAST(Durum AS BIGINT) % 2147483647) AS SD,"
+    " SUM((CAST(Id AS BIGINT) % 1000003) * (CAST(Durum AS BIGINT) % 1000003)) AS SID,"
+    " SUM(CASE WHEN Durum IS NULL THEN CAST(Id AS BIGINT) % 2147483647 ELSE 0 END) AS SN"
+    " FROM MasaTanim WHERE Salon=:pSalon");
 const QString HallTablesSql
     = QStringLiteral("Select * From MasaTanim Where Salon=:pSalon Order By Id");
 

@@ -67,7 +67,7 @@ void TMenu1::YaziciTest()
     for (int i = 0; i < YaziciTanim1->definitionCount(); ++i)
         definitions.push_back({YaziciTanim1->definitionId(i), YaziciTanim1->definitionName(i),
                                YaziciTanim1->definitionDesign(i),
-                               data::groupNames(YaziciTanim1->definitionGroups(i))});
+                               YaziciTanim1->definitionGroupNames(i)});
     const data::KitchenSpooler::Pass pass = spooler.run(rows, definitions);
     show(pass.failures.isEmpty() ? QString() : pass.failures.first());
     MasaOku();

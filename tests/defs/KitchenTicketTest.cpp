@@ -14,14 +14,15 @@ namespace report = platform::report;
 
 namespace {
 
-// One bill with a line of each group, and no kitchen printer yet.
+// One bill with a line of each group, and no kitchen printer yet. A group's name may hold the
+// grid's own delimiter: the spooler must still see it as one name.
 const QString kBill = QStringLiteral(R"(
 INSERT INTO SalonTan (Id, SalonAdi) VALUES (1, 'Salon');
 INSERT INTO MasaTanim (Id, Masa, Salon, Durum) VALUES (1, 'M1', 'Salon', 7);
-INSERT INTO Gruplar (Id, Grup) VALUES (1, 'Izgara'), (2, 'İçecek'), (3, 'Tatlı');
+INSERT INTO Gruplar (Id, Grup) VALUES (1, 'Izgara'), (2, 'İçecek'), (3, 'Tatlı'',''Pasta');
 INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (7, 'Adisyon', 'Acik', '1', 'M1');
 INSERT INTO StokKal (FisNo, Aciklama, Miktar, Yazdir, Grup) VALUES
-  (7, 'Köfte', 1, 0, 'Izgara'), (7, 'Ayran', 2, 0, 'İçecek'), (7, 'Baklava', 1, 0, 'Tatlı');
+  (7, 'Köfte', 1, 0, 'Izgara'), (7, 'Ayran', 2, 0, 'İçecek'), (7, 'Baklava', 1, 0, 'Tatlı'',''Pasta');
 )");
 
 // A ticket design: one line per printed line, on the named printer.

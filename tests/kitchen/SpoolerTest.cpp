@@ -260,6 +260,4 @@ TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)
     EXPECT_EQ(statements.statements(), QStringList{"Select * From Yazici Where Yazdir>0 Order By Id"});
     EXPECT_EQ(pass.documents, 0);
     EXPECT_TRUE(k.jobs().isEmpty());
-    EXPECT_EQ(kelvora::data::groupNames(QStringLiteral("A','B")), (QStringList{"A", "B"}));
-    EXPECT_TRUE(kelvora::data::groupNames(QStringLiteral("Grup Seç")).isEmpty());
 }
