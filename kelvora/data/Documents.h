@@ -102,6 +102,8 @@ struct OrderLine {
     qint64 sid = 0;
     QString detay;
     double yazdir = 0;
+    // A line priced by the hour: the start it was stored with, when the window loaded it.
+    QVariant start;
 };
 
 // The header values every line carries.

@@ -296,7 +296,7 @@ void TMenu1::buildTableMenu()
         return a;
     };
     item(QStringLiteral("Yeni Adisyon"), "YeniAdisyonMenu", [this] { YeniAdisyon(); });
-    QAction* open = item(QStringLiteral("Adisyon Aç"), "AdisyonAcMenu", [] {});
+    QAction* open = item(QStringLiteral("Adisyon Aç"), "AdisyonAcMenu", &TMenu1::AdisyonAc);
     open->setEnabled(false);
     PopupMenu1->setDefaultAction(open);
     item(QStringLiteral("Masa Rezerve"), "MasaRezerve1", &TMenu1::Rezerve1Click);

@@ -99,6 +99,8 @@ public:
     void MasaOku();
     void YeniAdisyon();
     void SiparisGir();
+    // "Adisyon Aç": the selected table's bill in the bill window, when the table still holds one.
+    void AdisyonAc();
     void Timer1Timer();
 
     // Table menu items of this window.
