@@ -1,8 +1,14 @@
 // The daily accounts: the six figures of a period and waiter, and the dialog that asks for them.
 #include "DailyFixture.h"
 
+#include "support/SqlScript.h"
+
 #include "kelvora/backoffice/GunlukHesap.h"
+#include "kelvora/data/Payment.h"
+#include "platform/db/DbValue.h"
 #include "platform/db/Query.h"
+
+#include <tuple>
 
 namespace daily {
 namespace {
@@ -67,17 +73,41 @@ TEST(AccountsPrecision, LargeSumsKeepTheirKurus)
     EXPECT_EQ(s.ind, 0.01);
 }
 
-TEST(AccountsMidnight, BillOpenedBeforeMidnightAndPaidAfterCountsOnce)
+TEST(AccountsMidnight, BillsPaidAsThePaymentBooksThemCountOnceOnTheDayTheyOpened)
 {
-    // The paid document keeps the day it was opened; its cash movement carries the day it was paid.
-    test::TestDb db(rows({{1, "Perakende", "P", at(0, 0), "1", 45.00, std::nullopt, 0}}, {}));
-    db.exec(QStringLiteral("INSERT INTO Kasa (Tarih,KasaAdi,Islemturu,Aciklama,Gelir) "
-                           "VALUES ('%1','Merkez Kasa','Muh.Tahsil','1 Nolu Adisyon Tahsilatı',45);")
-                .arg(Day.addDays(1).toString(Qt::ISODate) + QStringLiteral("T00:00:00.000")));
-    const DailySums once{45, 0, 0, 0, 0, 0};
-    EXPECT_EQ(sumsOf(db.db(), {at(0, 0), at(23, 59, 59), QString()}), once);
-    EXPECT_EQ(sumsOf(db.db(), {on(Day.addDays(1), 0, 0), on(Day.addDays(1), 23, 59, 59), QString()}), DailySums{});
-    EXPECT_EQ(sumsOf(db.db(), {at(0, 0), on(Day.addDays(1), 23, 59, 59), QString()}), once);
+    using kelvora::data::Payment;
+    using kelvora::data::PaymentMode;
+    test::TestDb db(testsupport::readSourceFile(QStringLiteral("db/demo.sql")));
+    const QDate next = Day.addDays(1);
+    // Open bills as the new-bill step stores them: the day at 00:00.
+    for (const auto& [id, day, total] : {std::tuple{901, Day, 120.0}, {902, Day, 100.0}, {903, Day, 45.0}, {904, next, 50.0}})
+        db.exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id,Islem_Turu,Tipi,CariKod,Unvan,Tarih,SaticiKodu,Toplam,AraToplam,Indirim)"
+                               " VALUES (%1,'Adisyon','Acik','1','Masa 1','%2',1,%3,%3,0);")
+                    .arg(id).arg(platform::db::isoDate(day)).arg(total));
+    const auto payOn = [&](QDate date, qint64 doc, PaymentMode mode, double due, double card = 0) {
+        Payment p;
+        p.mode = mode;
+        p.docNo = doc;
+        p.date = date;
+        p.due = due;
+        p.cashDesk = QStringLiteral("Merkez Kasa");
+        p.card = card;
+        p.cashPart = due - card;
+        p.bank = QStringLiteral("Ziraat Bankası");
+        p.customerCode = QStringLiteral("C001");
+        p.customerTitle = QStringLiteral("Ali Vural");
+        EXPECT_EQ(kelvora::data::pay(db.db(), p), kelvora::data::PayResult::Paid) << doc;
+    };
+    payOn(Day, 901, PaymentMode::Cash, 120);
+    payOn(Day, 902, PaymentMode::Card, 100, 70);
+    payOn(next, 903, PaymentMode::Cash, 45); // opened at 23:50, paid at 00:10
+    payOn(next, 904, PaymentMode::Account, 50);
+    EXPECT_EQ(test::scalar(db.db(), QStringLiteral("SELECT Tarih FROM Kasa WHERE Aciklama LIKE '903 %'")).toString(),
+              platform::db::isoDate(next));
+
+    EXPECT_EQ(sumsOf(db.db(), {at(0, 0), at(23, 59, 59), QString()}), (DailySums{195, 70, 0, 0, 0, 0}));
+    EXPECT_EQ(sumsOf(db.db(), {on(next, 0, 0), on(next, 23, 59, 59), QString()}), (DailySums{0, 0, 50, 0, 0, 0}));
+    EXPECT_EQ(sumsOf(db.db(), {at(0, 0), on(next, 23, 59, 59), QString()}), (DailySums{195, 70, 50, 0, 0, 0}));
 }
 
 // ---- The dialog
