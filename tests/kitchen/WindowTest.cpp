@@ -9,8 +9,10 @@
 #include "platform/report/ReportPreview.h"
 #include "ui_GenelTan.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 
 using namespace kelvotest;
 using test::FakeReportPrinter;
@@ -82,6 +84,32 @@ struct PrintingTerminal : Terminal {
 };
 
 } // namespace
+
+TEST(KitchenWindow, ThePrintingCommandsAreReachedByTheirNames)
+{
+    PrintingTerminal t;
+    t.startUp();
+    const struct {
+        const char* name;
+        const char* menu;
+        const char* caption;
+    } items[] = {
+        {"AdisyonFii1", "Dizaynlar", "Adisyon Fişi"},
+        {"MutfakFii1", "Dizaynlar", "Mutfak Fişi"},
+        {"Se1", "Dizaynlar", "Seç"},
+        {"AdisyonFii2", "Yazdır", "Adisyon Fişi"},
+        {"MutfakFii2", "Yazdır", "Mutfak Fişi"},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.name);
+        const auto* action = Menu1->findChild<QAction*>(QString::fromLatin1(i.name));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(i.caption));
+        const auto* menu = qobject_cast<QMenu*>(action->parent());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), QString::fromUtf8(i.menu));
+    }
+}
 
 TEST(KitchenWindow, ThePrintManagersTimerPrintsTicketsAndRunsOn)
 {
@@ -195,7 +223,7 @@ TEST(KitchenWindow, TheBillCommandShowsThePreparedBill)
     PrintingTerminal t;
     t.startUp();
     t.openBill(7);
-    Menu1->AdisyonFisi2->trigger();
+    Menu1->AdisyonFii2->trigger();
     report::ReportPreview* preview = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible())
@@ -235,7 +263,7 @@ TEST(KitchenWindow, ChoosingADesignFile)
             t.dialogs.expectPickFile(pick ? std::optional<QString>(t.term.dir() + u'/' + *pick) : std::nullopt);
             if (!pick || pick->startsWith(u'*'))
                 t.dialogs.expectInform(QStringLiteral("Dosya Seçilmedi!"));
-            Menu1->Sec1->trigger();
+            Menu1->Se1->trigger();
         }
         t.dialogs.verify();
         EXPECT_EQ(runs, c.designers);
@@ -253,8 +281,8 @@ TEST(KitchenWindow, AfterTheDesignerTicketsAndBillsStillPrintWithoutAWindow)
         seen = d.windowTitle();
         d.close();
     });
-    Menu1->AdisyonFisi1->trigger();
-    Menu1->MutfakFisi1->trigger();
+    Menu1->AdisyonFii1->trigger();
+    Menu1->MutfakFii1->trigger();
     EXPECT_EQ(seen, QStringLiteral("Rapor Dizaynı - Mutfak1.frf"));
 
     t.db().execScript(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (7, 1);"));
