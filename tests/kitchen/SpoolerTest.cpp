@@ -261,3 +261,27 @@ TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)
     EXPECT_EQ(pass.documents, 0);
     EXPECT_TRUE(k.jobs().isEmpty());
 }
+
+TEST(KitchenSpooler, ARefusingPrinterHoldsBackOnlyItsOwnTicket)
+{
+    Kitchen k(kDocument);
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"}),
+                                          def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
+    KitchenSpooler spooler(k.db.db(), k.report);
+    k.printers.setFailure(QStringLiteral("kağıt bitti"), QStringLiteral("Bar"));
+    for (int i = 0; i < 2; ++i) {
+        const auto pass = spooler.pass(defs);
+        ASSERT_EQ(pass.failures.size(), 1);
+        EXPECT_TRUE(pass.failures[0].contains(QStringLiteral("Bar (kağıt bitti)"))) << pass.failures[0].toStdString();
+    }
+    EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2"}) << "not again at every pass";
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/1", "Tavla 1/1"}));
+    EXPECT_EQ(k.queue(), QStringList{"10"});
+
+    k.printers.setFailure(QString());
+    EXPECT_TRUE(spooler.pass(defs).failures.isEmpty());
+    EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2",
+                                     "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 2"}));
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
+    EXPECT_TRUE(k.queue().isEmpty());
+}
