@@ -116,3 +116,21 @@ TEST(OutputTest, ImagesAtAnyResolutionPutItemsAtTheirMillimetres)
         EXPECT_GT(at(20, 16), 192) << dpi;
     }
 }
+
+TEST(OutputTest, AHugePageIsDrawnSmallerInsteadOfExhaustingMemory)
+{
+    PreparedPage page;
+    page.size = QSizeF(5000, 5000);
+    PreparedItem box;
+    box.kind = PreparedItem::Kind::Rectangle;
+    box.rect = QRectF(4000, 4000, 1000, 1000);
+    box.fill = Qt::black;
+    box.penWidth = 0;
+    page.items << box;
+    const QImage img = renderPage(page, 150);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_LE(double(img.width()) * img.height(), MaxImagePixels);
+    EXPECT_EQ(img.width(), img.height());
+    EXPECT_LT(qGray(img.pixel(img.width() * 9 / 10, img.height() * 9 / 10)), 64);
+    EXPECT_GT(qGray(img.pixel(img.width() / 2, img.height() / 2)), 192);
+}
