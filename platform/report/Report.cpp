@@ -75,14 +75,9 @@ void Report::setDesign(const Design& design)
 
 QString Report::printerName() const
 {
-    ReportPrinter& printers = ReportPrinter::instance();
     if (printerChosen_ && !printer_.isEmpty())
         return printer_;
-    const QString def = printers.defaultPrinterName();
-    if (!def.isEmpty())
-        return def;
-    const QStringList all = printers.printerNames();
-    return all.isEmpty() ? QString() : all.first();
+    return ReportPrinter::instance().printerFor(QString());
 }
 
 // ---- data

@@ -988,7 +988,7 @@ void ReportDesigner::preview()
     PreparedReport pages = layoutReport(design_, sample_);
     if (pages.title.isEmpty())
         pages.title = QStringLiteral("Önizleme");
-    ReportPreview view(pages, ReportPrinter::instance().defaultPrinterName(), design_.copies);
+    ReportPreview view(pages, ReportPrinter::instance().printerFor(design_.printer), design_.copies);
     view.showModal();
     if (!pages.diagnostics.isEmpty())
         status->setText(pages.diagnostics.join(QStringLiteral("; ")));
