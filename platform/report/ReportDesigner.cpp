@@ -905,8 +905,8 @@ void ReportDesigner::insertField(const QString& dataset, const QString& field)
 
 void ReportDesigner::setPage(const PageSetup& page)
 {
-    if (page.marginLeft + page.marginRight >= page.width) {
-        status->setText(QStringLiteral("Kenar boşlukları sayfadan geniş olamaz"));
+    if (const QString why = pageSetupError(page); !why.isEmpty()) {
+        status->setText(why);
         return;
     }
     REMEMBER();
