@@ -5,6 +5,7 @@
 #include "support/StatementCounter.h"
 #include "support/TestDb.h"
 #include "support/TestTerminal.h"
+#include "support/TicketDesign.h"
 
 #include "kelvora/data/Spooler.h"
 #include "platform/db/Query.h"
@@ -24,31 +25,6 @@ namespace report = platform::report;
 
 namespace {
 
-// A ticket design: each line as "name quantity-to-make", on the named printer.
-void writeTicket(const QString& file, const QString& printer)
-{
-    report::Design d;
-    d.printer = printer;
-    d.page.height = 0;
-    report::Band title;
-    title.kind = report::BandKind::Title;
-    report::ReportObject head;
-    head.text = QStringLiteral("[YaziciAdi] [frDBDataSet1.Unvan] Mutfak_[frDBDataSet1.Irsaliye_id]");
-    head.w = 180;
-    title.objects << head;
-    report::Band lines;
-    lines.kind = report::BandKind::Master;
-    lines.dataset = QStringLiteral("frDBDataSet2");
-    report::ReportObject line;
-    line.text = QStringLiteral("[Aciklama] [Miktar - Yazdir]");
-    line.w = 180;
-    lines.objects << line;
-    d.bands = {title, lines};
-    QFile f(QDir::current().filePath(file));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(report::writeDesign(d));
-}
-
 KitchenDefinition def(const char* name, const char* design, QStringList groups, qint64 id = 1)
 {
     return {id, QString::fromUtf8(name), QString::fromUtf8(design), std::move(groups)};
@@ -59,8 +35,11 @@ struct Kitchen {
     explicit Kitchen(const QString& rows)
         : db(rows)
     {
-        writeTicket(QStringLiteral("K1.frf"), QStringLiteral("Mutfak"));
-        writeTicket(QStringLiteral("K2.frf"), QStringLiteral("Bar"));
+        // Each line as "name quantity-to-make".
+        for (const auto& [file, printer] : {std::pair{"K1.frf", "Mutfak"}, std::pair{"K2.frf", "Bar"}})
+            test::writeTicketDesign(QString::fromLatin1(file), QString::fromLatin1(printer),
+                                    QStringLiteral("[YaziciAdi] [frDBDataSet1.Unvan] Mutfak_[frDBDataSet1.Irsaliye_id]"),
+                                    QStringLiteral("[Aciklama] [Miktar - Yazdir]"));
     }
     // "Aciklama Miktar/Yazdir" of every line of a document, in order.
     QStringList lines(int doc)

@@ -2,6 +2,7 @@
 // the table menu, the "Yazdır" and "Dizaynlar" commands of the main menu.
 #include "kelvo/KelvoFixture.h"
 #include "support/FakeReportPrinter.h"
+#include "support/TicketDesign.h"
 
 #include "kelvora/backoffice/GenelTan.h"
 #include "platform/report/Design.h"
@@ -27,28 +28,10 @@ const QString kRows = kRestaurant + QStringLiteral(
     "UPDATE StokKal SET Grup='İçecek', Yazdir=0;"
     "INSERT INTO YaziciTanim (Id, YaziciAdi, DizaynAdi, GrupAdi) VALUES (1, 'Bar', 'Bar1.frf', '1');");
 
+// A design that prints its own file name and the table, then one line per line.
 void writeDesign(const QString& dir, const QString& file, const QString& printer, const QString& line)
 {
-    report::Design d;
-    d.printer = printer;
-    d.page.height = 0;
-    report::Band title;
-    title.kind = report::BandKind::Title;
-    report::ReportObject head;
-    head.w = 150;
-    head.text = QStringLiteral("%1 [frDBDataSet1.Unvan]").arg(file);
-    title.objects << head;
-    report::Band lines;
-    lines.kind = report::BandKind::Master;
-    lines.dataset = QStringLiteral("frDBDataSet2");
-    report::ReportObject l;
-    l.w = 150;
-    l.text = line;
-    lines.objects << l;
-    d.bands = {title, lines};
-    QFile f(dir + u'/' + file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(report::writeDesign(d));
+    test::writeTicketDesign(dir + u'/' + file, printer, QStringLiteral("%1 [frDBDataSet1.Unvan]").arg(file), line);
 }
 
 struct PrintingTerminal : Terminal {

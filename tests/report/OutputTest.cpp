@@ -46,6 +46,20 @@ DataTable listRows()
                   {QStringLiteral(" iki\nsatır"), 0.0, true, QStringLiteral("C3")}});
 }
 
+// A page of a size with one black box on it.
+PreparedPage blackBox(QSizeF size, QRectF mm)
+{
+    PreparedPage page;
+    page.size = size;
+    PreparedItem box;
+    box.kind = PreparedItem::Kind::Rectangle;
+    box.rect = mm;
+    box.fill = Qt::black;
+    box.penWidth = 0;
+    page.items << box;
+    return page;
+}
+
 } // namespace
 
 TEST(OutputTest, CsvHoldsOneRecordPerBandPrintingAsShown)
@@ -98,14 +112,7 @@ TEST(OutputTest, JpegPagesAreNamedByNumberAndDrawTheirItems)
 
 TEST(OutputTest, ImagesAtAnyResolutionPutItemsAtTheirMillimetres)
 {
-    PreparedPage page;
-    page.size = QSizeF(50, 30);
-    PreparedItem box;
-    box.kind = PreparedItem::Kind::Rectangle;
-    box.rect = QRectF(10, 5, 20, 10);
-    box.fill = Qt::black;
-    box.penWidth = 0;
-    page.items << box;
+    const PreparedPage page = blackBox(QSizeF(50, 30), QRectF(10, 5, 20, 10));
     for (const double dpi : {72.0, 203.0, 600.0}) {
         const QImage img = renderPage(page, dpi);
         const double k = dpi / 25.4;
@@ -121,15 +128,7 @@ TEST(OutputTest, ImagesAtAnyResolutionPutItemsAtTheirMillimetres)
 
 TEST(OutputTest, AHugePageIsDrawnSmallerInsteadOfExhaustingMemory)
 {
-    PreparedPage page;
-    page.size = QSizeF(5000, 5000);
-    PreparedItem box;
-    box.kind = PreparedItem::Kind::Rectangle;
-    box.rect = QRectF(4000, 4000, 1000, 1000);
-    box.fill = Qt::black;
-    box.penWidth = 0;
-    page.items << box;
-    const QImage img = renderPage(page, 150);
+    const QImage img = renderPage(blackBox(QSizeF(5000, 5000), QRectF(4000, 4000, 1000, 1000)), 150);
     ASSERT_FALSE(img.isNull());
     EXPECT_LE(double(img.width()) * img.height(), MaxImagePixels);
     EXPECT_EQ(img.width(), img.height());
