@@ -537,6 +537,50 @@ TEST_F(WindowTest, DocumentPaidMeanwhileIsNotDeleted)
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A saved bill still in the window, paid or deleted on another terminal before the waiter saves
+// it again: nothing is written over it, the waiter is told, and the window keeps the lines.
+TEST_F(WindowTest, SaveLeavesADocumentPaidOrDeletedMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(platform::Database&, qint64)> other;
+        QString message;
+        int linesLeft;
+        QString headerLeft;
+    } const cases[] = {
+        {"paid", [](platform::Database& b, qint64 no) { otherPays(b, no); },
+         QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; kaydedilmedi."), 2, QStringLiteral("Perakende|27.0")},
+        {"deleted", [](platform::Database& b, qint64 no) { kelvora::data::removeOpenDocument(b, no); },
+         QStringLiteral("Bu sipariş artık yok; kaydedilmedi."), 0, QString()},
+    };
+    auto other = t.testDb().connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+        const qint64 no = w().currentDocNo();
+        addTwoLines();
+        waiterBox()->setCurrentIndex(0);
+        emit waiterBox()->activated(0);
+        click(button("suiButton1"));
+        ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 2);
+
+        c.other(*other, no);
+        // The waiter adds a line and saves again.
+        emit waiterBox()->activated(0);
+        grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
+        dialogs.expectInform(c.message);
+        click(button("suiButton1"));
+        dialogs.verify();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), c.linesLeft);
+        EXPECT_EQ(db("SELECT Islem_Turu||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(), c.headerLeft);
+        EXPECT_EQ(durum("M1"), 0);
+        EXPECT_EQ(grid().recordCount(), 3);
+        EXPECT_TRUE(button("suiButton1")->isEnabled()) << "nothing was saved";
+        w().hide();
+    }
+}
+
 // The list in document order, newest last; the owner's title readable on a 1366 x 768 screen.
 TEST_F(WindowTest, OpenOrderListByNumberWithReadableTitles)
 {
