@@ -502,10 +502,18 @@ void TMenu1::finishPending(const QString& chosen)
             Dialogs::instance().inform(QStringLiteral("Boş masayla birleştirilemez!"));
             return;
         }
-        if (!data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
+        switch (data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
+        case data::MoveResult::Moved:
+            break;
+        case data::MoveResult::TableTaken:
             // Taken meanwhile by another terminal: the bill still waits for a table.
             MasaOku();
             Dialogs::instance().inform(QStringLiteral("Seçilen masa boş değil!"));
+            return;
+        case data::MoveResult::BillGone:
+            endPending();
+            MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Taşınan adisyon bulunamadı!"));
             return;
         }
     } else {
