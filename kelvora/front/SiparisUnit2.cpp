@@ -482,6 +482,8 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
 
     setupCallerId();
 
+    heartbeat_.setParent(this);
+    heartbeat_.setObjectName(QStringLiteral("FillingMarkTimer"));
     heartbeat_.setInterval(kelvora::data::HeartbeatSecs * 1000);
     connect(&heartbeat_, &QTimer::timeout, this, [this] {
         // A failed renewal is retried on the next beat; it must not pester the user.
