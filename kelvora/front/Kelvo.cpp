@@ -17,6 +17,7 @@
 #include "kelvora/backoffice/GunlukRap.h"
 #include "ui_GenelTan.h"
 
+#include "platform/db/EngineMessage.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Launcher.h"
@@ -676,8 +677,8 @@ void TMenu1::Timer1Timer()
     } catch (...) {
         // The same failure tick after tick (no server, a missing picture) is shown once.
         const QString message = platform::currentExceptionMessage();
-        if (message != lastTickError_) {
-            lastTickError_ = message;
+        if (platform::messageSentence(message) != lastTickError_) {
+            lastTickError_ = platform::messageSentence(message);
             platform::reportError(message);
         }
         return;
