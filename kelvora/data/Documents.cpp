@@ -43,6 +43,18 @@ struct Card {
     QString barkod, grup, grup1, grup2, grup3, grup4, tipi, ozelAcik1;
 };
 
+OpenState openState(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl Where Irsaliye_id=:pId"));
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.open();
+    if (q.isEmpty())
+        return OpenState::Gone;
+    return q.fieldByName(QStringLiteral("Islem_Turu")).asString() == records::KindOpen
+        ? OpenState::Open
+        : OpenState::NotOpen;
+}
+
 } // namespace
 
 QDateTime databaseNow(Database& db)
@@ -142,18 +154,31 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
     if (spareFilling)
         del.setParam(QStringLiteral("pCutoff"), cutoff);
     if (del.execSql() == 0) {
-        Query why(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl Where Irsaliye_id=:pId"));
-        why.setParam(QStringLiteral("pId"), docNo);
-        why.open();
-        if (why.isEmpty())
+        switch (openState(db, docNo)) {
+        case OpenState::Gone:
             return RemoveResult::Gone;
-        return why.fieldByName(QStringLiteral("Islem_Turu")).asString() == records::KindOpen
-            ? RemoveResult::BeingFilled
-            : RemoveResult::NotOpen;
+        case OpenState::NotOpen:
+            return RemoveResult::NotOpen;
+        case OpenState::Open:
+            break;
+        }
+        return RemoveResult::BeingFilled;
     }
     deleteLines(db, docNo);
     moveTables(db, docNo, tablesTo);
     return RemoveResult::Removed;
+}
+
+OpenState holdOpenDocument(Database& db, qint64 docNo)
+{
+    // Writing the row holds it until the commit on every engine; a plain read would not.
+    if (exec(db,
+             QStringLiteral("UPDATE Stokisl SET Islem_Turu=Islem_Turu Where Irsaliye_id=:pId AND "
+                            "Islem_Turu=:pTur"),
+             {{"pId", docNo}, {"pTur", records::KindOpen}})
+        > 0)
+        return OpenState::Open;
+    return openState(db, docNo);
 }
 
 bool discardUnsavedHeader(Database& db, qint64 docNo)

@@ -17,6 +17,7 @@
 #include "kelvora/backoffice/GunlukRap.h"
 #include "ui_GenelTan.h"
 
+#include "platform/db/EngineMessage.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Launcher.h"
@@ -502,10 +503,18 @@ void TMenu1::finishPending(const QString& chosen)
             Dialogs::instance().inform(QStringLiteral("Boş masayla birleştirilemez!"));
             return;
         }
-        if (!data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
+        switch (data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
+        case data::MoveResult::Moved:
+            break;
+        case data::MoveResult::TableTaken:
             // Taken meanwhile by another terminal: the bill still waits for a table.
             MasaOku();
             Dialogs::instance().inform(QStringLiteral("Seçilen masa boş değil!"));
+            return;
+        case data::MoveResult::BillGone:
+            endPending();
+            MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Taşınan adisyon bulunamadı!"));
             return;
         }
     } else {
@@ -668,8 +677,8 @@ void TMenu1::Timer1Timer()
     } catch (...) {
         // The same failure tick after tick (no server, a missing picture) is shown once.
         const QString message = platform::currentExceptionMessage();
-        if (message != lastTickError_) {
-            lastTickError_ = message;
+        if (platform::messageSentence(message) != lastTickError_) {
+            lastTickError_ = platform::messageSentence(message);
             platform::reportError(message);
         }
         return;

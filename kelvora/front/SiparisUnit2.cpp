@@ -494,6 +494,8 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
 
     setupCallerId();
 
+    heartbeat_.setParent(this);
+    heartbeat_.setObjectName(QStringLiteral("FillingMarkTimer"));
     heartbeat_.setInterval(kelvora::data::HeartbeatSecs * 1000);
     connect(&heartbeat_, &QTimer::timeout, this, [this] {
         // A failed renewal is retried on the next beat; it must not pester the user.
@@ -1086,18 +1088,24 @@ void TSiparisForm1::Kaydet()
     auto& db = Menu1->ADOConnection1;
     const QDateTime now = platform::Clock::instance().now();
     bool posted = false;
+    using kelvora::data::OpenState;
+    OpenState state = OpenState::Open;
     try {
-        // Header, old lines and new lines change together or not at all.
+        // Header, old lines and new lines change together or not at all, and only while the
+        // document is still open: a bill paid or deleted on another terminal is not written over.
         platform::Transaction t(db);
-        const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
-        if (!qStokIslem1.isEditing())
-            qStokIslem1.edit();
-        qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
-        qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
-        qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
-        qStokIslem1.post();
-        posted = true;
-        t.commit();
+        state = kelvora::data::holdOpenDocument(db, h.fisNo);
+        if (state == OpenState::Open) {
+            const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
+            if (!qStokIslem1.isEditing())
+                qStokIslem1.edit();
+            qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
+            qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
+            qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
+            qStokIslem1.post();
+            posted = true;
+            t.commit();
+        }
     } catch (...) {
         if (posted) {
             // The post reached the buffer but not the database: back into edit with every
@@ -1108,6 +1116,14 @@ void TSiparisForm1::Kaydet()
                     qStokIslem1.setFieldValue(i, qStokIslem1.fieldValue(i));
         }
         throw;
+    }
+    if (state != OpenState::Open) {
+        // Said once the transaction is over: no lock is held while the message is read. The
+        // window keeps its lines.
+        platform::Dialogs::instance().inform(state == OpenState::NotOpen
+                ? QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; kaydedilmedi.")
+                : QStringLiteral("Bu sipariş artık yok; kaydedilmedi."));
+        return;
     }
     unsavedDocNo_ = 0;
     heartbeat_.stop();
