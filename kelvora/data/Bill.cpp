@@ -213,11 +213,6 @@ void insertLines(Database& db, const LineOwner& o, const QList<BillLine>& lines)
 
 } // namespace
 
-bool isHourlyUnit(const QString& birim)
-{
-    return platform::Formatter::asciiUpper(birim) == records::HourlyUnit;
-}
-
 int elapsedMinutes(const QDateTime& start, const QDateTime& now)
 {
     // The start to the second; the time of day alone, the date being ignored.
@@ -225,13 +220,6 @@ int elapsedMinutes(const QDateTime& start, const QDateTime& now)
     const qint64 to = now.time().msecsSinceStartOfDay();
     const qint64 elapsed = ((to - from) % DayMs + DayMs) % DayMs;
     return int(elapsed / 60000);
-}
-
-double hourlyAmount(double minutes, double pricePerHour) { return cents(minutes * pricePerHour / 60.0); }
-
-double lineAmount(const QString& birim, double quantity, double price)
-{
-    return isHourlyUnit(birim) ? hourlyAmount(quantity, price) : lineAmount(quantity, price);
 }
 
 double BillLine::amount() const { return lineAmount(birim, miktar, fiyat); }

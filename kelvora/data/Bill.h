@@ -2,6 +2,8 @@
 // The bill as the bill window and the personal bill window hold it: its lines, the arithmetic of
 // amounts, totals, discount and one-unit moves, and the statements that open a bill, save it and
 // save a split bill. Every amount follows the money rule of Money.h.
+#include "kelvora/data/Money.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -17,16 +19,9 @@ class Query;
 
 namespace kelvora::data {
 
-// A line priced by the hour: its unit, upper-cased and not trimmed, is "SAAT".
-bool isHourlyUnit(const QString& birim);
 // Whole minutes from the start's time of day to now's time of day, across midnight (so a start
 // of 23:30 and a now of 00:15 give 45); the dates and the seconds left over are dropped.
 int elapsedMinutes(const QDateTime& start, const QDateTime& now);
-// The stored amount of minutes at a price per hour.
-double hourlyAmount(double minutes, double pricePerHour);
-// A line's stored amount by its unit: minutes at the hourly price for a line priced by the hour,
-// quantity × price for any other.
-double lineAmount(const QString& birim, double quantity, double price);
 
 struct BillLine {
     // The grid's nine columns (Tutar is amount()).

@@ -127,24 +127,27 @@ std::optional<qint64> releaseBill(platform::Database& db, qint64 bill, qint64 ta
     return sourceTable;
 }
 
-bool moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName)
+MoveResult moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName)
 {
     platform::Transaction t(db);
+    // A bill paid or deleted while it had no table must not mark one.
+    Query owner(db, QStringLiteral("UPDATE Stokisl Set CariKod=RTRIM(:pMasaId),Unvan=RTRIM(:pMasaAdi)"
+                                   " Where Irsaliye_id=:pId AND Islem_Turu=:pTur"));
+    owner.setParam(QStringLiteral("pMasaId"), QString::number(tableId));
+    owner.setParam(QStringLiteral("pMasaAdi"), tableName);
+    owner.setParam(QStringLiteral("pId"), bill);
+    owner.setParam(QStringLiteral("pTur"), records::KindOpen);
+    if (owner.execSql() == 0)
+        return MoveResult::BillGone;
     // Only a table that is still free takes the bill: the button's state may be a tick old.
     Query occupy(db, QStringLiteral("UPDATE MasaTanim Set Durum=:pMasa Where Id=:pId"
                                     " AND ISNULL(Durum,0)=0"));
     occupy.setParam(QStringLiteral("pMasa"), bill);
     occupy.setParam(QStringLiteral("pId"), tableId);
     if (occupy.execSql() == 0)
-        return false;
-    Query owner(db, QStringLiteral("UPDATE Stokisl Set CariKod=RTRIM(:pMasaId),Unvan=RTRIM(:pMasaAdi)"
-                                   " Where Irsaliye_id=:pId"));
-    owner.setParam(QStringLiteral("pMasaId"), QString::number(tableId));
-    owner.setParam(QStringLiteral("pMasaAdi"), tableName);
-    owner.setParam(QStringLiteral("pId"), bill);
-    owner.execSql();
+        return MoveResult::TableTaken;
     t.commit();
-    return true;
+    return MoveResult::Moved;
 }
 
 MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, qint64 tableId)

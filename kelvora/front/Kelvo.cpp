@@ -17,6 +17,7 @@
 #include "kelvora/backoffice/GunlukRap.h"
 #include "ui_GenelTan.h"
 
+#include "platform/db/EngineMessage.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Launcher.h"
@@ -250,11 +251,11 @@ void TMenu1::buildMenus()
                         [this] { openModeless(YaziciTanim1); });
     Tanimlar1->addSeparator();
     Dizaynlar1 = menu(Tanimlar1, QStringLiteral("Dizaynlar"), "Dizaynlar1");
-    AdisyonFisi1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi1", &TMenu1::AdisyonFii1Click);
-    MutfakFisi1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFisi1", &TMenu1::MutfakFii1Click);
-    Sec1 = item(Dizaynlar1, QStringLiteral("Seç"), "Sec1", &TMenu1::Se1Click);
+    AdisyonFii1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFii1", &TMenu1::AdisyonFii1Click);
+    MutfakFii1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFii1", &TMenu1::MutfakFii1Click);
+    Se1 = item(Dizaynlar1, QStringLiteral("Seç"), "Se1", &TMenu1::Se1Click);
     Yazdir1 = menu(Tanimlar1, QStringLiteral("Yazdır"), "Yazdir1");
-    AdisyonFisi2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi2", &TMenu1::AdisyonFii2Click);
+    AdisyonFii2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFii2", &TMenu1::AdisyonFii2Click);
     MutfakFii2 = item(Yazdir1, QStringLiteral("Mutfak Fişi"), "MutfakFii2", &TMenu1::MutfakFisYazdir2Click);
 
     Yardim1 = menu(nullptr, QStringLiteral("Yardım"), "Yardim1");
@@ -502,10 +503,18 @@ void TMenu1::finishPending(const QString& chosen)
             Dialogs::instance().inform(QStringLiteral("Boş masayla birleştirilemez!"));
             return;
         }
-        if (!data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
+        switch (data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
+        case data::MoveResult::Moved:
+            break;
+        case data::MoveResult::TableTaken:
             // Taken meanwhile by another terminal: the bill still waits for a table.
             MasaOku();
             Dialogs::instance().inform(QStringLiteral("Seçilen masa boş değil!"));
+            return;
+        case data::MoveResult::BillGone:
+            endPending();
+            MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Taşınan adisyon bulunamadı!"));
             return;
         }
     } else {
@@ -668,8 +677,8 @@ void TMenu1::Timer1Timer()
     } catch (...) {
         // The same failure tick after tick (no server, a missing picture) is shown once.
         const QString message = platform::currentExceptionMessage();
-        if (message != lastTickError_) {
-            lastTickError_ = message;
+        if (platform::messageSentence(message) != lastTickError_) {
+            lastTickError_ = platform::messageSentence(message);
             platform::reportError(message);
         }
         return;

@@ -13,6 +13,7 @@
 #include "kelvora/front/SiparisUnit2.h"
 
 #include "platform/db/ConnectionText.h"
+#include "platform/db/EngineMessage.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/os/Clock.h"
 #include "platform/os/PathResolver.h"
@@ -226,9 +227,11 @@ void TMenu1::startUpFailed(const QString& message)
         shown += QStringLiteral("\nDunmar.INI bulunamadı; varsayılan sunucu ayarları kullanıldı "
                                 "(Sunucu: %1, Firma: %2).")
                      .arg(server_, firm_);
-    if (shown == lastTickError_)
+    // The engine's details differ from one attempt to the next; its sentence says what failed.
+    const QString failure = platform::messageSentence(shown);
+    if (failure == lastTickError_)
         return;
-    lastTickError_ = shown;
+    lastTickError_ = failure;
     platform::reportError(shown);
 }
 

@@ -129,6 +129,11 @@ QString engineMessage(EngineFault fault, const QString& where, const QString& en
     return sentence + QStringLiteral("\n(") + engineText + u')';
 }
 
+QString messageSentence(const QString& message)
+{
+    return message.section(QStringLiteral("\n("), 0, 0);
+}
+
 QString rawErrorText(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();

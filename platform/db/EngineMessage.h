@@ -35,6 +35,11 @@ QString faultSentence(EngineFault fault, const QString& where);
 QString engineMessage(EngineFault fault, const QString& where, const QString& engineText);
 QString engineMessage(DbEngine engine, const QSqlError& e, const QString& where);
 
+// The plain sentence of a message made by engineMessage, without the engine's text, whose
+// details vary from one attempt to the next; the whole message when it has no sentence. Two
+// messages with one sentence report the same failure.
+QString messageSentence(const QString& message);
+
 // The driver's own text of an error.
 QString rawErrorText(const QSqlError& e);
 

@@ -108,7 +108,7 @@ TEST(SilentServer, WindowAnswersAndRetriesDoNotPileUp)
     QTest::qWait(200);
     EXPECT_EQ(server.accepted, 1);
     clock.advanceSecs(3);
-    QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 2, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.accepted == 2; }, 2000)) << server.accepted;
     clock.advanceSecs(120);
     QTest::qWait(200);
     EXPECT_EQ(server.accepted, 2);
@@ -120,10 +120,10 @@ TEST(SilentServer, WindowAnswersAndRetriesDoNotPileUp)
     QTest::qWait(200);
     EXPECT_EQ(server.accepted, 2);
     clock.advanceSecs(3);
-    QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 3, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.accepted == 3; }, 2000)) << server.accepted;
     server.hangUp();
     QTest::qWait(300);
-    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
     EXPECT_EQ(mostOpen, 1);
     EXPECT_FALSE(Menu1->ADOConnection1.isOpen());
 
