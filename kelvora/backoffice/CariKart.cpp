@@ -155,6 +155,7 @@ TCariKart1::TCariKart1(QWidget* parent)
     using Nav = platform::DbNavigator::Button;
     ui->DBNavigator1->setDataset(&Table1);
     ui->DBNavigator1->setVisibleButtons({Nav::First, Nav::Prior, Nav::Next, Nav::Last});
+    ui->DBNavigator1->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     connectGuarded(ui->DBNavigator1, &platform::DbNavigator::clicked, this, &TCariKart1::CariBakiyeGoster);
     connectGuarded(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 2) // "Açıklama [Not]"
