@@ -255,12 +255,7 @@ void ReportPreview::openPages()
     FilePicker picker{QStringLiteral("Rapor Aç"), PagesFilter, QDir::currentPath(), QString()};
     if (!Dialogs::instance().pickFile(picker))
         return;
-    QFile f(picker.fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Dialogs::instance().inform(QStringLiteral("%1 açılamadı: %2").arg(picker.fileName, f.errorString()));
-        return;
-    }
-    const PreparedRead read = readPrepared(f.readAll());
+    const PreparedRead read = readPreparedFile(picker.fileName);
     if (!read.ok) {
         Dialogs::instance().inform(QStringLiteral("%1: %2").arg(picker.fileName, read.error));
         return;
