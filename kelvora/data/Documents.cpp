@@ -1,5 +1,6 @@
 #include "kelvora/data/Documents.h"
 
+#include "kelvora/data/Batch.h"
 #include "kelvora/data/Money.h"
 #include "kelvora/data/Records.h"
 
@@ -29,42 +30,6 @@ int exec(Database& db, const QString& sql, std::initializer_list<std::pair<const
     return q.execSql();
 }
 
-// A statement prepared once and run for many rows, its ":name" markers bound by name.
-class Prepared {
-public:
-    Prepared(Database& db, const QString& sql) : q_(db.sql())
-    {
-        const auto parsed = platform::db::parseParams(sql);
-        for (int i = 0; i < parsed.names.size(); ++i)
-            slots_[parsed.names[i].toLower()].append(i);
-        q_.setForwardOnly(true);
-        if (!q_.prepare(db.dialect().rewrite(parsed.sql)))
-            throw platform::DbError(q_.lastError().text());
-        values_.resize(parsed.names.size());
-    }
-    void set(const QString& name, const QVariant& value)
-    {
-        const auto it = slots_.constFind(name.toLower());
-        if (it == slots_.cend())
-            throw platform::DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
-        for (int i : *it)
-            values_[i] = value;
-    }
-    QSqlQuery& run()
-    {
-        for (int i = 0; i < values_.size(); ++i)
-            q_.bindValue(i, platform::db::toBindValue(values_[i]));
-        if (!q_.exec())
-            throw platform::DbError(q_.lastError().text());
-        return q_;
-    }
-
-private:
-    QSqlQuery q_;
-    QHash<QString, QList<int>> slots_; // marker positions by lower-case name
-    QList<QVariant> values_;
-};
-
 const QString LineInsertSql = QStringLiteral(
     "Insert INTO StokKal (FisNo,IslemTuru,CariKod,CariUnvan,Sid,Skodu,Barkod,Aciklama,Birim,Miktar,Bkdv,Bisk,Bisk2,Bisk3,Bisk4,BiskTop1,BiskTop2,BiskTop3,BiskTop4,BkdvTop,BFiyat,BToplam,DovizFiyat,DovizTipi,DovizToplam,Grup,Grup1,Grup2,Grup3,Grup4,Depo,Tipi,Tarih,Islem,Plasiyer,Carp2,Carp3,BelgeNo,Giren,Cikan,OzelAcik1,OzelAcik2,OzelAcik3,OzelAcik4,OzelAcik5,Yazdir) "
     "Values(:pFisNo,:pIslemTuru,RTRIM(:pCariKod),RTRIM(:pCariUnvan),:pSId,RTRIM(:pSKodu),RTRIM(:pBarkod),RTRIM(:pAciklama),RTRIM(:pBirim),:pMiktar,:pBkdv,:pBisk,:pBisk2,:pBisk3,:pBisk4,:pBiskTop1,:pBiskTop2,:pBiskTop3,:pBiskTop4,:pBkdvTop,:pBFiyat,:pBToplam,:pDovizFiyat,RTRIM(:pDovizTipi),:pDovizToplam,RTRIM(:pGrup),RTRIM(:pGrup1),RTRIM(:pGrup2),RTRIM(:pGrup3),RTRIM(:pGrup4),RTRIM(:pDepo),RTRIM(:pTipi),:pTarih,RTRIM(:pIslem),RTRIM(:pPlasiyer),:pCarp2,:pCarp3,RTRIM(:pBelgeNo),'0',:pGirCik,RTRIM(:pOzelAcik1),RTRIM(:pOzelAcik2),RTRIM(:pOzelAcik3),RTRIM(:pOzelAcik4),RTRIM(:pOzelAcik5),:pYazdir)");
@@ -78,6 +43,18 @@ struct Card {
     QString barkod, grup, grup1, grup2, grup3, grup4, tipi, ozelAcik1;
 };
 
+OpenState openState(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl Where Irsaliye_id=:pId"));
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.open();
+    if (q.isEmpty())
+        return OpenState::Gone;
+    return q.fieldByName(QStringLiteral("Islem_Turu")).asString() == records::KindOpen
+        ? OpenState::Open
+        : OpenState::NotOpen;
+}
+
 } // namespace
 
 QDateTime databaseNow(Database& db)
@@ -87,7 +64,7 @@ QDateTime databaseNow(Database& db)
         : QStringLiteral("SELECT CONVERT(varchar(23), GETDATE(), 126)");
     QSqlQuery q(db.sql());
     if (!q.exec(sql) || !q.next())
-        throw platform::DbError(q.lastError().text());
+        throw platform::DbError(db.errorText(q.lastError()));
     const QVariant v = q.value(0);
     const QDateTime t = v.typeId() == QMetaType::QDateTime
         ? v.toDateTime()
@@ -177,18 +154,31 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
     if (spareFilling)
         del.setParam(QStringLiteral("pCutoff"), cutoff);
     if (del.execSql() == 0) {
-        Query why(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl Where Irsaliye_id=:pId"));
-        why.setParam(QStringLiteral("pId"), docNo);
-        why.open();
-        if (why.isEmpty())
+        switch (openState(db, docNo)) {
+        case OpenState::Gone:
             return RemoveResult::Gone;
-        return why.fieldByName(QStringLiteral("Islem_Turu")).asString() == records::KindOpen
-            ? RemoveResult::BeingFilled
-            : RemoveResult::NotOpen;
+        case OpenState::NotOpen:
+            return RemoveResult::NotOpen;
+        case OpenState::Open:
+            break;
+        }
+        return RemoveResult::BeingFilled;
     }
     deleteLines(db, docNo);
     moveTables(db, docNo, tablesTo);
     return RemoveResult::Removed;
+}
+
+OpenState holdOpenDocument(Database& db, qint64 docNo)
+{
+    // Writing the row holds it until the commit on every engine; a plain read would not.
+    if (exec(db,
+             QStringLiteral("UPDATE Stokisl SET Islem_Turu=Islem_Turu Where Irsaliye_id=:pId AND "
+                            "Islem_Turu=:pTur"),
+             {{"pId", docNo}, {"pTur", records::KindOpen}})
+        > 0)
+        return OpenState::Open;
+    return openState(db, docNo);
 }
 
 bool discardUnsavedHeader(Database& db, qint64 docNo)
@@ -250,12 +240,23 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
 double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
                         const QDateTime& now)
 {
+    // A line priced by the hour counts from its own start, kept in its date: the lines written
+    // again take back the starts of the stored ones of their product, in order.
+    QHash<QString, QList<QVariant>> starts;
+    {
+        Query stored(db, QStringLiteral("SELECT Skodu,Birim,Tarih FROM StokKal Where FisNo=:pFisNo Order By Id"));
+        stored.setParam(QStringLiteral("pFisNo"), h.fisNo);
+        stored.open();
+        for (int r = 0; r < stored.recordCount(); ++r)
+            if (isHourlyUnit(platform::Field::toText(stored.value(r, 1))))
+                starts[platform::Field::toText(stored.value(r, 0)).trimmed()] << stored.value(r, 2);
+    }
     deleteLines(db, h.fisNo);
     if (lines.isEmpty())
         return 0;
 
-    Prepared card(db, QStringLiteral("SELECT * FROM StokKart Where Kod=:pKod"));
-    Prepared insert(db, LineInsertSql);
+    Query card(db, QStringLiteral("SELECT * FROM StokKart Where Kod=:pKod"));
+    Batch insert(db, LineInsertSql);
     QHash<QString, Card> cards;
 
     // Values that are the same for every line.
@@ -268,7 +269,6 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QString::fromLatin1(zero), 0.0);
     insert.set(QStringLiteral("pDovizTipi"), records::LineCurrency);
     insert.set(QStringLiteral("pDepo"), h.depo);
-    insert.set(QStringLiteral("pTarih"), now);
     insert.set(QStringLiteral("pIslem"), h.islem);
     insert.set(QStringLiteral("pPlasiyer"), h.plasiyer);
     insert.set(QStringLiteral("pCarp2"), QVariant(QMetaType::fromType<double>()));
@@ -279,20 +279,20 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
 
     double total = 0;
     for (const OrderLine& l : lines) {
-        const double amount = lineAmount(l.miktar, l.fiyat);
+        const double amount = lineAmount(l.birim, l.miktar, l.fiyat);
         total += cents(l.tutar);
 
         auto it = cards.find(l.kod);
         if (it == cards.end()) {
             Card c;
-            card.set(QStringLiteral("pKod"), text(l.kod));
-            QSqlQuery& q = card.run();
-            if (q.next()) {
+            card.setParam(QStringLiteral("pKod"), text(l.kod));
+            card.open();
+            if (!card.isEmpty()) {
                 const auto col = [&](const char* name) {
-                    return platform::Field::toText(q.value(QString::fromLatin1(name)));
+                    return platform::Field::toText(card.fieldByName(QString::fromLatin1(name)).value());
                 };
                 c.found = true;
-                c.id = platform::Field::toInteger(q.value(QStringLiteral("Id")));
+                c.id = card.fieldByName(QStringLiteral("Id")).asInteger();
                 c.barkod = col("Barkod");
                 c.grup = col("OzelKod");
                 c.grup1 = col("OzelKod2");
@@ -302,7 +302,7 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
                 c.tipi = col("IslemTipi").trimmed();
                 c.ozelAcik1 = col("OzelAcik1");
             }
-            q.finish();
+            card.close();
             it = cards.insert(l.kod, c);
         }
         const Card& c = *it;
@@ -327,7 +327,17 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QStringLiteral("pOzelAcik1"), text(c.ozelAcik1));
         insert.set(QStringLiteral("pOzelAcik5"), text(l.detay.left(255)));
         insert.set(QStringLiteral("pYazdir"), l.yazdir);
-        insert.run();
+        QVariant start = now;
+        if (isHourlyUnit(l.birim)) {
+            QList<QVariant>& kept = starts[l.kod.trimmed()];
+            if (!l.start.isNull()) {
+                start = l.start;
+                kept.removeOne(l.start);
+            } else if (!kept.isEmpty())
+                start = kept.takeFirst();
+        }
+        insert.set(QStringLiteral("pTarih"), start);
+        insert.exec();
     }
     return cents(total);
 }

@@ -73,6 +73,13 @@ RemoveResult removeOpenDocument(platform::Database& db, qint64 docNo, qint64 tab
 RemoveResult removeOpenDocumentHeld(platform::Database& db, qint64 docNo, qint64 tablesTo,
                                     bool spareFilling);
 
+// Whether a document is still an open bill or order.
+enum class OpenState { Open, Gone, NotOpen };
+// Within the caller's write transaction: whether the document is still open. An open one's
+// header stays held for the transaction, so that another terminal's payment or delete waits for
+// the commit instead of landing between the check and the write.
+OpenState holdOpenDocument(platform::Database& db, qint64 docNo);
+
 // Removes the header when it still has no owner in the database (never saved), and frees the
 // tables pointing at it. False when it was saved meanwhile or is gone.
 bool discardUnsavedHeader(platform::Database& db, qint64 docNo);
@@ -102,6 +109,8 @@ struct OrderLine {
     qint64 sid = 0;
     QString detay;
     double yazdir = 0;
+    // A line priced by the hour: the start it was stored with, when the window loaded it.
+    QVariant start;
 };
 
 // The header values every line carries.

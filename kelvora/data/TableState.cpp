@@ -14,10 +14,15 @@ using platform::Query;
 const QString TableCountsSql = QStringLiteral(
     "SELECT SUM(CASE WHEN Durum>0 THEN 1 ELSE 0 END) AS Say,"
     " SUM(CASE WHEN Durum=0 THEN 1 ELSE 0 END) AS Bos FROM MasaTanim");
-// Weighting each state by its table's Id makes a bill moving between two tables visible.
+// Weighting each state by its table's Id makes a bill moving between two tables visible. Every
+// term is reduced first, so that no sum overflows on either engine, whatever a row holds (an int
+// column sums as int on SQL Server; one state near the 64-bit limit overflows a plain SUM).
 const QString HallSignatureSql = QStringLiteral(
-    "SELECT COUNT(1) AS N, SUM(Id) AS SI, SUM(Durum) AS SD, SUM(CAST(Id AS BIGINT)*Durum) AS SID,"
-    " SUM(CASE WHEN Durum IS NULL THEN Id ELSE 0 END) AS SN FROM MasaTanim WHERE Salon=:pSalon");
+    "SELECT COUNT(1) AS N, SUM(CAST(Id AS BIGINT) % 2147483647) AS SI,"
+    " SUM(CAST(Durum AS BIGINT) % 2147483647) AS SD,"
+    " SUM((CAST(Id AS BIGINT) % 1000003) * (CAST(Durum AS BIGINT) % 1000003)) AS SID,"
+    " SUM(CASE WHEN Durum IS NULL THEN CAST(Id AS BIGINT) % 2147483647 ELSE 0 END) AS SN"
+    " FROM MasaTanim WHERE Salon=:pSalon");
 const QString HallTablesSql
     = QStringLiteral("Select * From MasaTanim Where Salon=:pSalon Order By Id");
 
@@ -122,24 +127,27 @@ std::optional<qint64> releaseBill(platform::Database& db, qint64 bill, qint64 ta
     return sourceTable;
 }
 
-bool moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName)
+MoveResult moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName)
 {
     platform::Transaction t(db);
+    // A bill paid or deleted while it had no table must not mark one.
+    Query owner(db, QStringLiteral("UPDATE Stokisl Set CariKod=RTRIM(:pMasaId),Unvan=RTRIM(:pMasaAdi)"
+                                   " Where Irsaliye_id=:pId AND Islem_Turu=:pTur"));
+    owner.setParam(QStringLiteral("pMasaId"), QString::number(tableId));
+    owner.setParam(QStringLiteral("pMasaAdi"), tableName);
+    owner.setParam(QStringLiteral("pId"), bill);
+    owner.setParam(QStringLiteral("pTur"), records::KindOpen);
+    if (owner.execSql() == 0)
+        return MoveResult::BillGone;
     // Only a table that is still free takes the bill: the button's state may be a tick old.
     Query occupy(db, QStringLiteral("UPDATE MasaTanim Set Durum=:pMasa Where Id=:pId"
                                     " AND ISNULL(Durum,0)=0"));
     occupy.setParam(QStringLiteral("pMasa"), bill);
     occupy.setParam(QStringLiteral("pId"), tableId);
     if (occupy.execSql() == 0)
-        return false;
-    Query owner(db, QStringLiteral("UPDATE Stokisl Set CariKod=RTRIM(:pMasaId),Unvan=RTRIM(:pMasaAdi)"
-                                   " Where Irsaliye_id=:pId"));
-    owner.setParam(QStringLiteral("pMasaId"), QString::number(tableId));
-    owner.setParam(QStringLiteral("pMasaAdi"), tableName);
-    owner.setParam(QStringLiteral("pId"), bill);
-    owner.execSql();
+        return MoveResult::TableTaken;
     t.commit();
-    return true;
+    return MoveResult::Moved;
 }
 
 MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, qint64 tableId)

@@ -55,9 +55,11 @@ bool deleteTableBill(platform::Database& db, qint64 bill, qint64 tableId);
 // (another terminal moved, merged, deleted or paid it).
 std::optional<qint64> releaseBill(platform::Database& db, qint64 bill, qint64 tableId);
 
+enum class MoveResult { Moved, TableTaken, BillGone };
 // End of a move: the bill goes onto the free table, and its owner becomes that table (its Id and
-// name). False, with nothing changed, when the table is no longer free.
-bool moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName);
+// name). Refused, with nothing changed, when the table is no longer free, or when the bill is no
+// longer open (paid or deleted on another terminal while it waited for its table).
+MoveResult moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName);
 
 enum class MergeResult { Merged, SameBill, TargetNotOpen, SourceMissing };
 // Puts the source bill's lines under the target bill of the chosen table and deletes the source

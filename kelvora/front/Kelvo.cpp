@@ -17,6 +17,7 @@
 #include "kelvora/backoffice/GunlukRap.h"
 #include "ui_GenelTan.h"
 
+#include "platform/db/EngineMessage.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Launcher.h"
@@ -56,15 +57,9 @@ namespace records = kelvora::records;
 
 namespace {
 
-constexpr int MaxHalls = 15;
 constexpr int MaxTables = 500;
 
 const QString kDefaultAuth = QStringLiteral("SQL Server Yetkilendirmesi");
-
-QString displayCaption(QString s)
-{
-    return s.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
 
 QColor bgr(int v)
 {
@@ -179,6 +174,7 @@ TMenu1::TMenu1(QWidget* parent)
     tabStyle->setParent(this);
     tabs->tabBar()->setStyle(tabStyle);
     connectGuarded(tabs, &QTabWidget::currentChanged, this, [this] { MasaOku(); });
+    setUpHallPlans();
 
     // Moving the mouse over the first hall or the side bar counts as activity.
     ui->TabSheet1->setMouseTracking(true);
@@ -301,7 +297,7 @@ void TMenu1::buildTableMenu()
         return a;
     };
     item(QStringLiteral("Yeni Adisyon"), "YeniAdisyonMenu", [this] { YeniAdisyon(); });
-    QAction* open = item(QStringLiteral("Adisyon Aç"), "AdisyonAcMenu", [] {});
+    QAction* open = item(QStringLiteral("Adisyon Aç"), "AdisyonAcMenu", &TMenu1::AdisyonAc);
     open->setEnabled(false);
     PopupMenu1->setDefaultAction(open);
     item(QStringLiteral("Masa Rezerve"), "MasaRezerve1", &TMenu1::Rezerve1Click);
@@ -346,127 +342,14 @@ QString TMenu1::buildConnectionText(const QString& authentication, const QString
         ? QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Connect Timeout=10;")
         : QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
                          "Connect Timeout=10;");
-    s += QStringLiteral("Initial Catalog=DM_") + firm + QStringLiteral(";Data Source=") + server
-        + QStringLiteral(";User ID=") + user + QStringLiteral(";Password=") + password
-        + QStringLiteral("; ");
+    // Each value quoted where it needs it: a ";" in a password must not end it, nor a value
+    // add a key of its own ("...;Data Source=...").
+    using platform::ConnectionText;
+    s += QStringLiteral("Initial Catalog=") + ConnectionText::quote(QStringLiteral("DM_") + firm)
+        + QStringLiteral(";Data Source=") + ConnectionText::quote(server)
+        + QStringLiteral(";User ID=") + ConnectionText::quote(user)
+        + QStringLiteral(";Password=") + ConnectionText::quote(password) + QStringLiteral("; ");
     return s;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Start-up
-
-void TMenu1::onShow()
-{
-    if (startedUp_)
-        return;
-    startedUp_ = true;
-    // After the window has appeared, so that it is on screen behind the login.
-    QMetaObject::invokeMethod(this, [this] { platform::guarded([this] { startUp(); }); },
-                              Qt::QueuedConnection);
-}
-
-void TMenu1::startUp()
-{
-    const platform::ProfileFile server(QStringLiteral(".\\Dunmar.INI"));
-    const QString section = QStringLiteral("MSSQL");
-    const QString auth = server.readString(section, QStringLiteral("Yetkilendirme"), kDefaultAuth);
-    server_ = server.readString(section, QStringLiteral("Sunucu"), QStringLiteral(".\\SQLEXPRESS"));
-    const QString user = server.readString(section, QStringLiteral("Kullanici"), QStringLiteral("sa"));
-    const QString password = server.readString(section, QStringLiteral("Parola"), QStringLiteral("vqz"));
-    firm_ = server.readString(section, QStringLiteral("Firma"), QStringLiteral("ADMIN"));
-
-    const platform::ProfileFile settings(QStringLiteral(".\\Kelvora.INI"));
-    idleLimit_ = idleLimitFor(settings.readInteger(QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), 0));
-    startupPrintFlag_ = settings.readBool(QStringLiteral("Tanimlar"), QStringLiteral("Yazdir"), true);
-
-    connectionText_ = buildConnectionText(auth, server_, user, password, firm_);
-    try {
-        loadFromDatabase();
-    } catch (...) {
-        // Shown once; the timer retries quietly and reports only a different failure.
-        lastTickError_ = platform::currentExceptionMessage();
-        platform::reportError(lastTickError_);
-    }
-
-    Login1->showModal();
-    if (QAction* del = popupItem(3))
-        deleteRightSnapshot_ = del->isEnabled();
-}
-
-int TMenu1::idleLimitFor(int minutes)
-{
-    // Twenty ticks a minute, kept within an int however large the setting.
-    return int(std::clamp<qint64>(20LL * minutes, std::numeric_limits<int>::min(),
-                                  std::numeric_limits<int>::max()));
-}
-
-void TMenu1::loadFromDatabase()
-{
-    ADOConnection1.close();
-    ADOConnection1.open(connectionText_);
-    setPane(ui->RzStatusPane2, server_);
-    setPane(ui->RzStatusPane4, firm_);
-
-    GarsonTan1->qGarson1.setSql(QStringLiteral("Select * From Plasiyerler Order By Id"));
-    GarsonTan1->qGarson1.open();
-    SalonTan1->qSalonTanim1.setSql(QStringLiteral("SELECT * FROM SalonTan"));
-    SalonTan1->qSalonTanim1.open();
-    MasaTan1->qMasaTanim1.setSql(QStringLiteral("SELECT * FROM MasaTanim "));
-    MasaTan1->qMasaTanim1.open();
-
-    // The order of the groups fixes the bits of the printers' group masks.
-    auto& picks = YaziciTanim1->cxGrid1DBTableView1GrupAdi;
-    picks.beginUpdate();
-    picks.clear();
-    try {
-        ADOQuery1.setSql(QStringLiteral("SELECT * From Gruplar Order By Id"));
-        ADOQuery1.open();
-        for (ADOQuery1.first(); !ADOQuery1.eof(); ADOQuery1.next())
-            picks.add(ADOQuery1.fieldByName(QStringLiteral("Grup")).asString(), QString());
-    } catch (...) {
-        picks.endUpdate();
-        throw;
-    }
-    picks.endUpdate();
-
-    YaziciTanim1->qYaziciTanim1.setSql(QStringLiteral("SELECT * FROM YaziciTanim Order By Id"));
-    YaziciTanim1->qYaziciTanim1.open();
-    qBankKart1.setSql(QStringLiteral("Select * From Banka Where Pos=1 Order By Id"));
-    qBankKart1.open();
-
-    loadHallTabs();
-    loaded_ = true;
-
-    {
-        const QSignalBlocker quiet(ui->RzPageControl1);
-        ui->RzPageControl1->setCurrentIndex(0);
-    }
-    MasaOku();
-
-    // Showing and closing the order window runs its clean-up of abandoned documents.
-    SiparisForm1->show();
-    SiparisForm1->close();
-}
-
-void TMenu1::loadHallTabs()
-{
-    qSalonlar.setSql(QStringLiteral("Select * From SalonTan Order By Id"));
-    qSalonlar.open();
-    auto* tabs = ui->RzPageControl1;
-    const QSignalBlocker quiet(tabs);
-    hallNames_.clear();
-    // Fifteen sheets: halls after the fifteenth get none.
-    for (qSalonlar.first(); !qSalonlar.eof() && hallNames_.size() < MaxHalls; qSalonlar.next()) {
-        const QString name = qSalonlar.fieldByName(QStringLiteral("SalonAdi")).asString();
-        const int i = hallNames_.size();
-        tabs->setTabVisible(i, true);
-        tabs->setTabText(i, displayCaption(name));
-        hallNames_ << name;
-    }
-    for (int i = qMax<int>(1, hallNames_.size()); i < tabs->count(); ++i)
-        tabs->setTabVisible(i, false);
-    if (hallNames_.isEmpty())
-        tabs->setTabText(0, QStringLiteral("Salonlar"));
 }
 
 QString TMenu1::activeHall() const
@@ -518,7 +401,7 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
     qMasalar.setParam(QStringLiteral("pSalon"), hall);
     qMasalar.open();
 
-    QWidget* sheet = ui->RzPageControl1->currentWidget();
+    QWidget* sheet = hallPlan(ui->RzPageControl1->currentIndex());
     // One repaint for the whole hall instead of one per button.
     sheet->setUpdatesEnabled(false);
     const auto repaint = qScopeGuard([sheet] { sheet->setUpdatesEnabled(true); });
@@ -533,6 +416,7 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
     const int iY = qMasalar.fieldIndex(QStringLiteral("Poz_Y"));
     const int iResim = qMasalar.fieldIndex(QStringLiteral("MasaResmi"));
     QHash<QString, QPixmap> pictures;
+    QStringList misplaced;
     buttons_.reserve(qMin(qMasalar.recordCount(), MaxTables));
     for (int row = 0; row < qMasalar.recordCount() && row < MaxTables; ++row) {
         const QString picture = qMasalar.value(row, iResim).toString().trimmed();
@@ -549,14 +433,18 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
                                            platform::Field::toText(qMasalar.value(row, iDurum)),
                                            *found, sheet);
         b->setTableId(platform::Field::toInteger(qMasalar.value(row, qMasalar.fieldIndex(QStringLiteral("Id")))));
-        b->move(int(platform::Field::toInteger(qMasalar.value(row, iX))),
-                int(platform::Field::toInteger(qMasalar.value(row, iY))));
+        // One table with an unusable position must not blank the hall: it goes to the origin.
+        const std::optional<QPoint> at = kelvora::tablePosition(qMasalar.value(row, iX), qMasalar.value(row, iY));
+        if (!at)
+            misplaced << b->caption();
+        b->move(at.value_or(QPoint(0, 0)));
         connectGuarded(b, &kelvora::TableButton::mouseDown, this,
                        [this, b](Qt::MouseButton m, Qt::KeyboardModifiers k) { MenuAc(b, m, k); });
         connectGuarded(b, &QAbstractButton::clicked, this, [this, b] { AdisyonBak(b); });
         b->show();
         buttons_ << b;
     }
+    finishHallPlan(sheet, misplaced);
 
     signature_ = signature;
 }
@@ -615,10 +503,18 @@ void TMenu1::finishPending(const QString& chosen)
             Dialogs::instance().inform(QStringLiteral("Boş masayla birleştirilemez!"));
             return;
         }
-        if (!data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
+        switch (data::moveBill(ADOConnection1, bill, selectedTableId_, selectedTableName_)) {
+        case data::MoveResult::Moved:
+            break;
+        case data::MoveResult::TableTaken:
             // Taken meanwhile by another terminal: the bill still waits for a table.
             MasaOku();
             Dialogs::instance().inform(QStringLiteral("Seçilen masa boş değil!"));
+            return;
+        case data::MoveResult::BillGone:
+            endPending();
+            MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Taşınan adisyon bulunamadı!"));
             return;
         }
     } else {
@@ -762,28 +658,27 @@ void TMenu1::Timer1Timer()
     }
 
     try {
-        if (startedUp_) {
-            // A connection that failed at start-up is tried again; it builds the floor plan.
-            const bool builtNow = !loaded_;
-            if (builtNow)
-                loadFromDatabase();
+        // A start-up that failed part-way is tried again; it reports its own failures.
+        if (settingsRead_ && !startUpComplete())
+            retryStartUp();
+        // Nothing on the database until the start-up is through, nor while a message is being
+        // read: its box runs ticks too, and they would only stack up further boxes.
+        if (startUpComplete() && !startUpRunning_ && !platform::errorDisplayShowing()) {
             const data::TableCounts counts = data::countTables(ADOConnection1);
             setPane(ui->RzStatusPane5, QStringLiteral("Açık Masa: (%1)").arg(counts.open));
             setPane(ui->RzStatusPane7, QStringLiteral("Boş Masa: (%1)").arg(counts.free));
-            if (!builtNow) {
-                const data::HallSignature now = data::hallSignature(ADOConnection1, activeHall());
-                if (signature_ != now)
-                    buildFloorPlan(now);
-            }
+            const data::HallSignature now = data::hallSignature(ADOConnection1, activeHall());
+            if (signature_ != now)
+                buildFloorPlan(now);
             if (GenelTan1->ui->cxCheckBox1->isChecked())
                 kelvora::runSpoolerPass();
+            lastTickError_.clear();
         }
-        lastTickError_.clear();
     } catch (...) {
         // The same failure tick after tick (no server, a missing picture) is shown once.
         const QString message = platform::currentExceptionMessage();
-        if (message != lastTickError_) {
-            lastTickError_ = message;
+        if (platform::messageSentence(message) != lastTickError_) {
+            lastTickError_ = platform::messageSentence(message);
             platform::reportError(message);
         }
         return;

@@ -2,6 +2,7 @@
 // The floor-plan main window: start-up, hall tabs, table buttons and the table menu, the
 // three-second timer with the idle lock, and the openers of the other windows.
 #include "kelvora/data/TableState.h"
+#include "platform/db/ConnectionProbe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -9,7 +10,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Ticker.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -25,6 +28,9 @@ class QLabel;
 
 namespace kelvora {
 class TableButton;
+// A table's place on its hall's plan from its stored position; none when either coordinate is
+// no number, negative or far beyond any sheet.
+std::optional<QPoint> tablePosition(const QVariant& x, const QVariant& y);
 }
 
 namespace Ui {
@@ -93,6 +99,8 @@ public:
     void MasaOku();
     void YeniAdisyon();
     void SiparisGir();
+    // "Adisyon Aç": the selected table's bill in the bill window, when the table still holds one.
+    void AdisyonAc();
     void Timer1Timer();
 
     // Table menu items of this window.
@@ -169,9 +177,23 @@ private:
     void buildTableMenu();
     void wireSideBar();
     void startUp();
-    void loadFromDatabase();
+    // Runs the start-up steps not yet done (connection, lists and tabs, the first floor plan,
+    // the order window's first show); serverAnswered: the server was just reached on the side.
+    void loadFromDatabase(bool serverAnswered);
+    void connectDatabase(bool serverAnswered);
+    void loadLists();
     void loadHallTabs();
+    bool startUpComplete() const;
+    // From the timer: tries a failed start-up again, one attempt at a time, backing off.
+    void retryStartUp();
+    void runRetry(bool serverAnswered);
+    void startUpFailed(const QString& message);
     void releaseButtons();
+    // The plans that hold the table buttons, one per hall sheet, each in a scrolling area.
+    void setUpHallPlans();
+    QWidget* hallPlan(int index) const;
+    // Sizes the plan to its tables and says which tables could not be placed.
+    void finishHallPlan(QWidget* plan, const QStringList& misplaced);
     // Builds the hall on screen; signature: the hall's, read before its rows.
     void buildFloorPlan(const kelvora::data::HallSignature& signature);
     void MenuAc(kelvora::TableButton* button, Qt::MouseButton mouse, Qt::KeyboardModifiers mods);
@@ -189,13 +211,24 @@ private:
     bool startupPrintFlag_ = true;
     bool deleteRightSnapshot_ = false;
     bool startedUp_ = false;
-    bool loaded_ = false; // connection, lists and hall tabs are in place
+    // Start-up progress, so that a retry goes on where it failed.
+    bool settingsRead_ = false;
+    bool serverSettingsMissing_ = false;
+    bool listsLoaded_ = false;
+    bool firstPlanPending_ = false;
+    bool orderWindowStarted_ = false;
+    bool startUpRunning_ = false;
+    qint64 nextRetryAt_ = 0; // steady clock, ms
+    int retryDelayMs_ = 0;
+    platform::ConnectionProbe connectionProbe_;
 
     QString server_;
     QString firm_;
     QString connectionText_;
     QStringList hallNames_;
 
+    QVector<QWidget*> plans_;
+    QLabel* planNote_ = nullptr;
     QVector<QPointer<kelvora::TableButton>> buttons_;
     kelvora::TableButton* busyButton_ = nullptr; // the button whose handler runs now
     // Of the last complete build; none after a failed one, so the next tick builds again.

@@ -261,6 +261,18 @@ int TOrderLineGrid::appendNewRecord()
     return r;
 }
 
+QVariant TOrderLineGrid::lineStart(int row) const
+{
+    const QTableWidgetItem* it = table_->item(row, cxGrid1Aciklama);
+    return it ? it->data(Qt::UserRole) : QVariant();
+}
+
+void TOrderLineGrid::setLineStart(int row, const QVariant& start)
+{
+    if (QTableWidgetItem* it = table_->item(row, cxGrid1Aciklama))
+        it->setData(Qt::UserRole, start);
+}
+
 QString TOrderLineGrid::text(int row, int column) const { return Field::toText(value(row, column)); }
 
 double TOrderLineGrid::number(int row, int column) const
@@ -482,6 +494,8 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
 
     setupCallerId();
 
+    heartbeat_.setParent(this);
+    heartbeat_.setObjectName(QStringLiteral("FillingMarkTimer"));
     heartbeat_.setInterval(kelvora::data::HeartbeatSecs * 1000);
     connect(&heartbeat_, &QTimer::timeout, this, [this] {
         // A failed renewal is retried on the next beat; it must not pester the user.
@@ -840,6 +854,8 @@ void TSiparisForm1::suiButton6Click()
         g->setValue(i, TOrderLineGrid::cxGrid1SId, f("Sid").asInteger());
         g->setValue(i, TOrderLineGrid::cxGrid1Detay, f("OzelAcik5").asString().trimmed());
         g->setValue(i, TOrderLineGrid::cxGrid1Yazdir, f("Yazdir").asFloat());
+        if (kelvora::data::isHourlyUnit(f("Birim").asString()))
+            g->setLineStart(i, f("Tarih").value());
         total += f("BToplam").asFloat();
         vat += f("BkdvTop").asFloat();
     }
@@ -974,7 +990,7 @@ void TSiparisForm1::BarkodGir()
             return;
         }
         cxGrid1TableView1->appendLine(f("Aciklama").asString(), q, f("Birim").asString(), fiyat,
-                                      kelvora::data::lineAmount(q, fiyat), kdv, f("Kod").asString(),
+                                      kelvora::data::lineAmount(f("Birim").asString(), q, fiyat), kdv, f("Kod").asString(),
                                       f("Id").asInteger(), QString(), 0);
     }
     box->clear();
@@ -1047,6 +1063,7 @@ void TSiparisForm1::Kaydet()
         l.kdv = g->number(r, TOrderLineGrid::cxGrid1Kdv);
         l.sid = Field::toInteger(g->value(r, TOrderLineGrid::cxGrid1SId));
         l.yazdir = g->number(r, TOrderLineGrid::cxGrid1Yazdir);
+        l.start = g->lineStart(r);
         QString problem = kelvora::data::lineProblem(l.miktar, l.fiyat, l.kdv);
         if (problem.isEmpty())
             problem = kelvora::data::amountProblem(l.tutar);
@@ -1071,18 +1088,24 @@ void TSiparisForm1::Kaydet()
     auto& db = Menu1->ADOConnection1;
     const QDateTime now = platform::Clock::instance().now();
     bool posted = false;
+    using kelvora::data::OpenState;
+    OpenState state = OpenState::Open;
     try {
-        // Header, old lines and new lines change together or not at all.
+        // Header, old lines and new lines change together or not at all, and only while the
+        // document is still open: a bill paid or deleted on another terminal is not written over.
         platform::Transaction t(db);
-        const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
-        if (!qStokIslem1.isEditing())
-            qStokIslem1.edit();
-        qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
-        qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
-        qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
-        qStokIslem1.post();
-        posted = true;
-        t.commit();
+        state = kelvora::data::holdOpenDocument(db, h.fisNo);
+        if (state == OpenState::Open) {
+            const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
+            if (!qStokIslem1.isEditing())
+                qStokIslem1.edit();
+            qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
+            qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
+            qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
+            qStokIslem1.post();
+            posted = true;
+            t.commit();
+        }
     } catch (...) {
         if (posted) {
             // The post reached the buffer but not the database: back into edit with every
@@ -1093,6 +1116,14 @@ void TSiparisForm1::Kaydet()
                     qStokIslem1.setFieldValue(i, qStokIslem1.fieldValue(i));
         }
         throw;
+    }
+    if (state != OpenState::Open) {
+        // Said once the transaction is over: no lock is held while the message is read. The
+        // window keeps its lines.
+        platform::Dialogs::instance().inform(state == OpenState::NotOpen
+                ? QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; kaydedilmedi.")
+                : QStringLiteral("Bu sipariş artık yok; kaydedilmedi."));
+        return;
     }
     unsavedDocNo_ = 0;
     heartbeat_.stop();
@@ -1154,6 +1185,7 @@ bool TSiparisForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TSiparisForm1::cxButtonEdit1PropertiesButtonClick()
 {
+    CariBul1->Edit2Change();
     CariBul1->setWindowTitle(QStringLiteral("Paket Cari Seç"));
     struct Restore {
         ~Restore() { CariBul1->setWindowTitle(QStringLiteral("Cari Bul")); }
@@ -1166,7 +1198,13 @@ void TSiparisForm1::SpeedButton1Click()
     platform::Launcher::instance().start(QStringLiteral("OSK.EXE"), {}, platform::Launcher::Show::Hidden);
 }
 
-void TSiparisForm1::Image1Click() { LogForm1->show(); }
+void TSiparisForm1::Image1Click()
+{
+    // Also when it is open behind this window.
+    LogForm1->show();
+    LogForm1->raise();
+    LogForm1->activateWindow();
+}
 
 // ---- show and close
 

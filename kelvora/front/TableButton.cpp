@@ -47,7 +47,7 @@ TableButton::TableButton(const QString& caption, const QString& state, const QPi
 QColor TableButton::captionColour() const
 {
     bool ok = false;
-    const int s = state_.trimmed().toInt(&ok);
+    const qint64 s = state_.trimmed().toLongLong(&ok); // bill numbers may pass 32 bits
     if (state_ == QLatin1String("-1"))
         return Qt::darkGreen;
     if (ok && s > 0)

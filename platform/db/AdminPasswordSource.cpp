@@ -1,7 +1,7 @@
 #include "platform/db/AdminPasswordSource.h"
 #include "platform/os/Seam.h"
 
-#include "platform/db/JetFile.h"
+#include "platform/db/JetReader.h"
 
 namespace platform {
 
@@ -20,7 +20,8 @@ JetAdminPasswordSource::JetAdminPasswordSource(QString path) : path_(std::move(p
 
 QString JetAdminPasswordSource::password() const
 {
-    return JetFile::firstRowText(path_, QStringLiteral("Kullanici"), QStringLiteral("Parola"));
+    // In a process of its own: no file can crash the terminal at its login.
+    return JetReader::firstRowText(path_, QStringLiteral("Kullanici"), QStringLiteral("Parola"));
 }
 
 } // namespace platform

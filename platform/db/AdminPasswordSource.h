@@ -17,7 +17,8 @@ public:
     static AdminPasswordSource* setInstance(AdminPasswordSource* source);
 };
 
-// The first row's "Parola" of table "Kullanici" in a Jet file, read afresh on every call.
+// The first row's "Parola" of table "Kullanici" in a Jet file, read afresh on every call by the
+// Jet reader's helper process.
 class JetAdminPasswordSource : public AdminPasswordSource {
 public:
     explicit JetAdminPasswordSource(QString path = QStringLiteral("Sirket.MDB"));

@@ -4,7 +4,8 @@ namespace platform {
 
 namespace {
 
-// ADO reads "key=value" pairs split by ";"; a value may be quoted with ' or " to hold a ";".
+// ADO reads "key=value" pairs split by ";"; a value may be quoted with ' or " to hold a ";",
+// or, as ODBC texts do, enclosed in braces with "}" doubled inside.
 QList<QPair<QString, QString>> parsePairs(const QString& text)
 {
     QList<QPair<QString, QString>> out;
@@ -24,13 +25,14 @@ QList<QPair<QString, QString>> parsePairs(const QString& text)
         while (j < n && text[j] == u' ')
             ++j;
         QString val;
-        if (j < n && (text[j] == u'"' || text[j] == u'\'')) {
-            const QChar q = text[j];
+        if (j < n && (text[j] == u'{' || text[j] == u'"' || text[j] == u'\'')) {
+            // Up to the closing brace or quote; doubled, it stands for itself.
+            const QChar close = text[j] == u'{' ? QChar(u'}') : text[j];
             int k = j + 1;
             while (k < n) {
-                if (text[k] == q) {
-                    if (k + 1 < n && text[k + 1] == q) { // doubled quote stands for itself
-                        val += q;
+                if (text[k] == close) {
+                    if (k + 1 < n && text[k + 1] == close) {
+                        val += close;
                         k += 2;
                         continue;
                     }
@@ -51,19 +53,20 @@ QList<QPair<QString, QString>> parsePairs(const QString& text)
     return out;
 }
 
-// ODBC values holding separators or edge blanks go in braces, "}" doubled.
-QString odbcValue(const QString& v)
+QString odbcValue(const QString& v) { return ConnectionText::quote(v); }
+
+} // namespace
+
+QString ConnectionText::quote(const QString& v)
 {
     const bool plain = !v.contains(u';') && !v.contains(u'{') && !v.contains(u'}') && !v.contains(u'=')
-        && v == v.trimmed();
+        && !v.startsWith(u'"') && !v.startsWith(u'\'') && v == v.trimmed();
     if (plain)
         return v;
     QString e = v;
     e.replace(QStringLiteral("}"), QStringLiteral("}}"));
     return u'{' + e + u'}';
 }
-
-} // namespace
 
 ConnectionText::ConnectionText(const QString& text)
     : text_(text), pairs_(parsePairs(text))

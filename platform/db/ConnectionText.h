@@ -16,6 +16,10 @@ public:
 
     const QString& text() const { return text_; }
 
+    // A value as a connection text holds it: as it is when plain, else in braces with "}"
+    // doubled, so that a ";", "=", quote or edge blank inside stays part of the one value.
+    static QString quote(const QString& value);
+
     // Value of a key, matched without regard to case; the first occurrence wins. "" if missing.
     QString value(const QString& key) const;
     bool has(const QString& key) const;

@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbValue.h"
+#include "platform/db/EngineMessage.h"
 #include "platform/ui/AppError.h"
 
 #include <QDir>
@@ -11,7 +12,10 @@
 #include <QVariant>
 
 #include <atomic>
+#include <chrono>
+#include <random>
 #include <sqlite3.h>
+#include <thread>
 
 namespace platform {
 
@@ -34,6 +38,23 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+// The engine's own busy wait sleeps longer and longer between its tries (up to 100 ms), so with
+// many terminals saving at once one of them can lose every try for the whole wait. Trying
+// every millisecond or two, at random moments, gives each waiting terminal its fair turn.
+int busyWait(void* timeoutMs, int tries)
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point since;
+    thread_local std::minstd_rand jitter(std::random_device{}());
+    if (tries == 0)
+        since = Clock::now();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+    if (waited.count() >= *static_cast<const int*>(timeoutMs))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + jitter() % 1500));
+    return 1;
+}
+
 // Beyond this many texts the statements not in use are let go (texts built at run time).
 constexpr int kMaxStatements = 64;
 
@@ -41,11 +62,29 @@ constexpr int kMaxStatements = 64;
 
 QString sqlErrorText(const QSqlError& e)
 {
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    return t;
+    return rawErrorText(e);
 }
+
+namespace {
+
+// The embedded engine opens any file and makes an empty one a database at its first write, so
+// what does not start as a SQLite database is refused before the engine sees it.
+void checkEmbeddedFile(const QString& path, const QString& name)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(faultSentence(EngineFault::Missing, name));
+    if (info.isDir())
+        throw DbError(faultSentence(EngineFault::Folder, name));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(faultSentence(EngineFault::CannotOpen, name));
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (f.read(magic.size()) != magic)
+        throw DbError(faultSentence(EngineFault::NotADatabase, name));
+}
+
+} // namespace
 
 Database::Database() : name_(QStringLiteral("kelvora-db-%1").arg(nextId++)) {}
 
@@ -56,7 +95,7 @@ Database::~Database()
     close();
 }
 
-void Database::open(const QString& connectionText)
+void Database::open(const QString& connectionText, int loginTimeoutSecs)
 {
     close();
     conn_ = ConnectionText(connectionText);
@@ -66,19 +105,24 @@ void Database::open(const QString& connectionText)
         if (conn_.catalog().isEmpty())
             throw DbError(QStringLiteral("Veritabanına bağlanılamadı: veritabanı adı yok"));
         const QString path = QDir::current().absoluteFilePath(conn_.sqliteFileName());
-        if (!QFileInfo(path).isFile())
-            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1 bulunamadı").arg(conn_.sqliteFileName()));
+        checkEmbeddedFile(path, conn_.sqliteFileName());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         // mode=rw: the file must exist; SQLite never creates it from here.
         db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs));
         if (!db.open()) {
-            const QString why = sqlErrorText(db.lastError());
+            const QString why = errorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
-            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1: %2").arg(conn_.sqliteFileName(), why));
+            throw DbError(why);
         }
-        configureSqlite();
+        try {
+            configureSqlite();
+        } catch (...) {
+            db = QSqlDatabase();
+            close();
+            throw;
+        }
         return;
     }
 
@@ -89,13 +133,19 @@ void Database::open(const QString& connectionText)
         throw DbError(QStringLiteral("Veritabanına bağlanılamadı: ODBC sürücüsü yok"));
     }
     db.setDatabaseName(conn_.odbcText());
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+    if (loginTimeoutSecs <= 0) {
+        bool ok = false;
+        loginTimeoutSecs = conn_.value(QStringLiteral("Connect Timeout")).toInt(&ok);
+        if (!ok || loginTimeoutSecs <= 0)
+            loginTimeoutSecs = 10;
+    }
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeoutSecs));
     if (!db.open()) {
         // The driver's message names the server, never the password.
-        const QString why = sqlErrorText(db.lastError());
+        const QSqlError e = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
-        throw DbError(QStringLiteral("Veritabanına bağlanılamadı: %1: %2").arg(conn_.dataSource(), why));
+        throw DbError(engineMessage(EngineFault::Unreachable, conn_.dataSource(), rawErrorText(e)));
     }
 }
 
@@ -104,10 +154,11 @@ void Database::configureSqlite()
     QSqlDatabase db = sql();
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(errorText(q.lastError()));
     q.finish();
 
     sqlite3* handle = sqliteHandle(db);
+    sqlite3_busy_handler(handle, &busyWait, &busyTimeoutMs_);
     if (!handle || sqlite3_create_function(handle, "ISNULL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                        nullptr, &sqlIsNull, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("SQLite işlevi kaydedilemedi: ISNULL"));
@@ -151,37 +202,77 @@ void Database::execScript(const QString& script)
         sqlite3* handle = sqliteHandle(db);
         char* err = nullptr;
         const QByteArray utf8 = script.toUtf8();
-        if (sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const int rc = sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
             const QString why = QString::fromUtf8(err ? err : "?");
             sqlite3_free(err);
-            throw DbError(why);
+            throw DbError(engineMessage(classifyEngineError(engine(), QString::number(rc), why), location(), why));
         }
         return;
     }
     QSqlQuery q(db);
     if (!q.exec(script))
-        throw DbError(sqlErrorText(q.lastError()));
+        throw DbError(errorText(q.lastError()));
+}
+
+void Database::execSqlite(const char* statement)
+{
+    sqlite3* handle = sqliteHandle(sql());
+    const int rc = sqlite3_exec(handle, statement, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
+        throw DbError(engineMessage(classifyEngineError(engine(), QString::number(rc), why), location(), why));
+    }
 }
 
 void Database::beginTransaction()
 {
+    if (engine() == DbEngine::Sqlite) {
+        // The statement cache's schema check reads; done first, it stays out of the transaction.
+        forgetStatementsIfSchemaChanged();
+        execSqlite("BEGIN IMMEDIATE");
+        return;
+    }
     QSqlDatabase db = sql();
     if (!db.transaction())
-        throw DbError(sqlErrorText(db.lastError()));
+        throw DbError(errorText(db.lastError()));
 }
 
 void Database::commit()
 {
+    if (engine() == DbEngine::Sqlite) {
+        execSqlite("COMMIT");
+        return;
+    }
     QSqlDatabase db = sql();
     if (!db.commit())
-        throw DbError(sqlErrorText(db.lastError()));
+        throw DbError(errorText(db.lastError()));
 }
 
 void Database::rollback()
 {
+    if (engine() == DbEngine::Sqlite) {
+        execSqlite("ROLLBACK");
+        return;
+    }
     QSqlDatabase db = sql();
     if (!db.rollback())
-        throw DbError(sqlErrorText(db.lastError()));
+        throw DbError(errorText(db.lastError()));
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    busyTimeoutMs_ = ms;
+}
+
+QString Database::location() const
+{
+    return engine() == DbEngine::Sqlite ? conn_.sqliteFileName() : conn_.dataSource();
+}
+
+QString Database::errorText(const QSqlError& e) const
+{
+    return engineMessage(engine(), e, location());
 }
 
 // The embedded driver sizes a statement's row buffer when it prepares it; should the engine
@@ -224,7 +315,7 @@ Statement::Statement(Database& db, const QString& sql) : db_(db), sql_(sql)
     auto q = std::make_shared<QSqlQuery>(db.sql());
     q->setForwardOnly(true);
     if (!q->prepare(sql))
-        throw DbError(sqlErrorText(q->lastError()));
+        throw DbError(db.errorText(q->lastError()));
     q_ = q;
     if (it != kept.constEnd())
         return; // the kept one is busy: this one is used once
@@ -247,7 +338,7 @@ void Statement::exec(const QList<QVariant>& values)
         q_->bindValue(i, db::toBindValue(values[i]));
     if (!q_->exec()) {
         failed_ = true;
-        throw DbError(sqlErrorText(q_->lastError()));
+        throw DbError(db_.errorText(q_->lastError()));
     }
 }
 

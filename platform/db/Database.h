@@ -27,8 +27,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Closes any open connection, then connects. Raises DbError when the connection fails;
-    // a missing embedded file is such a failure, and no file is created.
-    void open(const QString& connectionText);
+    // a missing embedded file is such a failure, and no file is created. A server gets the
+    // text's "Connect Timeout" (10 s when it has none) to answer, or loginTimeoutSecs if given.
+    void open(const QString& connectionText, int loginTimeoutSecs = 0);
     void close();
     bool isOpen() const;
 
@@ -41,13 +42,26 @@ public:
     // Runs a script of several statements (schema and seed files). Raises DbError.
     void execScript(const QString& script);
 
+    // A write transaction. On the embedded engine it takes the write lock at once (BEGIN
+    // IMMEDIATE), so that a lock held by another terminal is waited for up to the busy wait
+    // instead of failing at the first write after a read.
     void beginTransaction();
     void commit();
     void rollback();
 
+    // Embedded engine: how long a write waits for another connection's lock (5 s unless set).
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+    void setBusyTimeout(int ms);
+
+    // What a message names: the embedded file, or the server.
+    QString location() const;
+    // A driver error as the user reads it (see EngineMessage.h).
+    QString errorText(const QSqlError& e) const;
+
 private:
     friend class Statement;
     void configureSqlite();
+    void execSqlite(const char* sql);
     void forgetStatementsIfSchemaChanged();
 
     QString name_;
@@ -56,6 +70,7 @@ private:
     // Prepared statements by their text; released before the connection closes.
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
     sqlite3_stmt* schemaVersion_ = nullptr; // SQLite: reads the schema's change counter
+    int busyTimeoutMs_ = DefaultBusyTimeoutMs;
     int schemaSeen_ = -1;
 };
 
@@ -81,7 +96,7 @@ private:
     bool failed_ = false;
 };
 
-// The text of a driver error as the user sees it.
+// The driver's own text of an error, without the plain sentence that errorText() puts first.
 QString sqlErrorText(const QSqlError& e);
 
 // One logical write of several statements: rolled back unless commit() was reached.

@@ -157,7 +157,8 @@ JetTable JetFile::readTable(const QString& name) const
         int start = 0;
         size_t size = 0;
         if (mdb_find_row(mdb, int(table->cur_row) - 1, &start, &size) == 0) {
-            const int cracked = mdb_crack_row(table.get(), start, size, fields.data());
+            // A damaged row may claim more columns than there are.
+            const int cracked = qMin(mdb_crack_row(table.get(), start, size, fields.data()), int(fields.size()));
             for (int f = 0; f < cracked; ++f)
                 if (fields[f].colnum >= 0 && unsigned(fields[f].colnum) < n)
                     isNull[fields[f].colnum] = fields[f].is_null;

@@ -128,7 +128,7 @@ void Query::fetch()
             rows.append(std::move(r));
         }
         if (q.lastError().isValid())
-            throw DbError(sqlErrorText(q.lastError()));
+            throw DbError(db_.errorText(q.lastError()));
     }
     const int cols = rec.count();
 
@@ -196,7 +196,7 @@ QVariant runInsert(Database& db, const QString& insertSql, const QList<QVariant>
     Statement id(db, follow);
     id.exec();
     if (!id.query().next())
-        throw DbError(sqlErrorText(id.query().lastError()));
+        throw DbError(db.errorText(id.query().lastError()));
     return id.query().value(0);
 }
 

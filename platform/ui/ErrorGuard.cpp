@@ -13,6 +13,8 @@ ErrorSink& sinkSlot()
     return sink;
 }
 
+int showingErrors = 0;
+
 } // namespace
 
 ErrorSink setErrorSink(ErrorSink sink)
@@ -22,8 +24,17 @@ ErrorSink setErrorSink(ErrorSink sink)
     return previous;
 }
 
+bool errorDisplayShowing()
+{
+    return showingErrors > 0;
+}
+
 void reportError(const QString& message)
 {
+    ++showingErrors;
+    struct Done {
+        ~Done() { --showingErrors; }
+    } done;
     try {
         if (sinkSlot())
             sinkSlot()(message);

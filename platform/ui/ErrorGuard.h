@@ -22,6 +22,8 @@ ErrorSink setErrorSink(ErrorSink sink);
 
 // Sends a message to the sink. A sink that throws is ignored.
 void reportError(const QString& message);
+// True while a message is being shown (the error box's own loop runs timers and ticks).
+bool errorDisplayShowing();
 
 // The message of the exception in flight: AppError's message, what() of a standard
 // exception, empty for anything else.

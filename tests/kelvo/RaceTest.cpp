@@ -91,7 +91,7 @@ TEST(KelvoRace, OneBillIsMovedByOneTerminal)
         t.startUp();
         auto other = t.term.testDb().connect();
         ASSERT_TRUE(kelvora::data::releaseBill(*other, 7, 3));
-        ASSERT_TRUE(kelvora::data::moveBill(*other, 7, 1, QStringLiteral("M1")));
+        ASSERT_EQ(kelvora::data::moveBill(*other, 7, 1, QStringLiteral("M1")), kelvora::data::MoveResult::Moved);
         t.dialogs.expectInform(QStringLiteral("Masanın durumu değişti, adisyon taşınmadı!"));
         t.menu(QStringLiteral("M3"), 6);
         t.dialogs.verify();
@@ -111,6 +111,38 @@ TEST(KelvoRace, OneBillIsMovedByOneTerminal)
         t.click(QStringLiteral("M1"));
         t.dialogs.verify();
         EXPECT_EQ(t.value(QStringLiteral("SELECT group_concat(Masa) FROM MasaTanim WHERE Durum=7")).toString(), QStringLiteral("M1"));
+    }
+}
+
+// A bill waiting for its new table is paid or deleted on another terminal: the click on a free
+// table marks nothing and leaves the document as the other terminal left it.
+TEST(KelvoRace, MovedBillPaidOrDeletedMeanwhileTakesNoTable)
+{
+    struct Case {
+        const char* name;
+        const char* other;
+        QString headerLeft;
+    } const cases[] = {
+        {"paid", "UPDATE Stokisl SET Islem_Turu='Perakende', Tipi='P' WHERE Irsaliye_id=7;", QStringLiteral("Perakende|3|M3")},
+        {"deleted", "DELETE FROM StokKal WHERE FisNo=7; DELETE FROM Stokisl WHERE Irsaliye_id=7;", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t;
+        t.startUp();
+        t.dialogs.expectInform(QStringLiteral("Boş bir masa seçin!"));
+        t.menu(QStringLiteral("M3"), 6);
+        auto other = t.term.testDb().connect();
+        other->execScript(QString::fromLatin1(c.other));
+        t.dialogs.expectInform(QStringLiteral("Taşınan adisyon bulunamadı!"));
+        t.click(QStringLiteral("M1"));
+        t.dialogs.verify();
+        EXPECT_EQ(t.state(QStringLiteral("M1")), 0);
+        EXPECT_EQ(t.hint(QStringLiteral("M1")), QStringLiteral("0"));
+        EXPECT_EQ(t.value(QStringLiteral("SELECT Islem_Turu||'|'||CariKod||'|'||Unvan FROM Stokisl WHERE Irsaliye_id=7")).toString(),
+                  c.headerLeft);
+        EXPECT_EQ(Pointer::instance().current(), Pointer::Default) << "the move is over";
+        EXPECT_EQ(Menu1->sourceBill(), QStringLiteral("0"));
     }
 }
 

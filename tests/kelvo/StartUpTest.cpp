@@ -152,12 +152,17 @@ TEST(KelvoStartUp, FailedConnectionIsShownOnceThenRetriedQuietly)
     }
     ASSERT_FALSE(message.isEmpty());
     t.dialogs.expectError(message);
-    // The login comes all the same; ticks go on inside it and retry the connection quietly.
+    // The login comes all the same; ticks go on inside it and retry the connection quietly,
+    // each retry after a longer wait than the one before.
+    test::FakeClock clock;
     bool connectedInside = false;
     t.onLogin = [&](TLogin1&) {
         EXPECT_TRUE(Menu1->tableButtons().isEmpty());
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+            clock.advanceSecs(60);
             t.tick(); // no further message
+        }
+        clock.advanceSecs(60);
         // The database appears: the next tick connects and draws the hall.
         test::scalar(t.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         ASSERT_TRUE(QFile::copy(t.term.dir() + QStringLiteral("/DM_TEST.db"), t.term.dir() + QStringLiteral("/DM_SONRA.db")));

@@ -82,7 +82,7 @@ TEST(KelvoTableOps, DeleteRefusedWhenTheBillMovedMeanwhile)
     // Another terminal moved bill 7 from M3 to M1; this terminal's button still shows 7 on M3.
     auto other = t.term.testDb().connect();
     ASSERT_TRUE(kelvora::data::releaseBill(*other, 7, 3));
-    ASSERT_TRUE(kelvora::data::moveBill(*other, 7, 1, QStringLiteral("M1")));
+    ASSERT_EQ(kelvora::data::moveBill(*other, 7, 1, QStringLiteral("M1")), kelvora::data::MoveResult::Moved);
     t.dialogs.expectConfirm(QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"), DlgAnswer::Yes);
     t.dialogs.expectInform(QStringLiteral("Masanın durumu değişti, silinmedi!"));
     t.menu(QStringLiteral("M3"), 3);

@@ -165,19 +165,19 @@ TEST_F(EntryFocus, EnteringABoxSelectsAllItsText)
         form.ui->cmdConnect->setFocus();
         box->deselect();
         box->setFocus();
-        QTRY_VERIFY(allSelected(box));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allSelected(box); }, 5000));
         // by the mouse, in the middle of the text
         form.ui->cmdConnect->setFocus();
         box->deselect();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
-        QTRY_VERIFY(allSelected(box));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allSelected(box); }, 5000));
         EXPECT_EQ(box->selectionStart(), 0);
     }
     // by the Tab key
     form.ui->cmdConnect->setFocus();
     QTest::keyClick(form.ui->cmdConnect, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), form.ui->txtCurIP);
-    QTRY_VERIFY(allSelected(form.ui->txtCurIP));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.ui->txtCurIP; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return allSelected(form.ui->txtCurIP); }, 5000));
     EXPECT_TRUE(dialogs.seen().isEmpty());
 }
 
@@ -202,7 +202,7 @@ TEST_F(EntryFocus, LeavingAnEmptyBoxSendsTheFocusBackWithoutCheckingTheNextBox)
     form.ui->txtSetIP->setFocus();
     form.ui->txtSetIP->clear();
     form.ui->txtID->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form.ui->txtSetIP);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.ui->txtSetIP; }, 5000));
     QTest::qWait(50);
     dialogs.verify();
     EXPECT_TRUE(form.NewIpValid);

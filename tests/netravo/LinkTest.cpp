@@ -186,7 +186,7 @@ TEST_F(NetravoLink, CommandAfterThePrinterDroppedTheLink)
     click("cmdConnect");
     ASSERT_TRUE(printer.waitForConnections(1));
     printer.dropAll();
-    QTRY_COMPARE(form->Netravo1->state(), PrinterLink::Closing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Netravo1->state() == PrinterLink::Closing; }, 5000));
 
     expectMessage(dialogs, QStringLiteral("Connect printer error"));
     expectMessage(dialogs, QStringLiteral("Transmit data failed!"));
@@ -409,7 +409,7 @@ TEST_F(NetravoLink, CommandGoesToTheAddressTheBoxShows)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QLineEdit* box = form->ui->txtCurIP;
     box->setFocus();
-    QTRY_COMPARE(box->selectedText(), box->text());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->selectedText() == box->text(); }, 5000));
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClick(box, Qt::Key_Backspace); // "127.0.0"

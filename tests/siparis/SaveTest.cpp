@@ -290,8 +290,10 @@ TEST_F(SaveTest, HeaderRemovedElsewhereLeavesNoLinesBehind)
     const qint64 no = w().currentDocNo();
     addTwoLines();
     t.testDb().exec(QStringLiteral("DELETE FROM Stokisl WHERE Irsaliye_id=%1;").arg(no));
+    dialogs.expectInform(QStringLiteral("Bu sipariş artık yok; kaydedilmedi."));
     click(button("suiButton1"));
-    EXPECT_EQ(errors.size(), 1);
+    dialogs.verify();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM StokKal"), 0);
 }
 

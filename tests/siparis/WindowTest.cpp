@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 
 using namespace siparis;
 using kelvora::data::fillingMark;
@@ -87,6 +88,41 @@ INSERT INTO MasaTanim (Masa, Salon, Durum) VALUES ('M6', 'Bahçe', 103);
     // A table points at an open document or is free: paid (M2), deleted (M3), discarded (M6).
     EXPECT_EQ(db("SELECT group_concat(Masa||'='||Durum) FROM (SELECT Masa, Durum FROM MasaTanim ORDER BY Masa)").toString(),
               QStringLiteral("M1=0,M2=0,M3=0,M4=105,M5=-1,M6=0"));
+}
+
+// A waiter who takes longer than the margin over a new bill keeps it: the window renews its
+// mark while it fills the header, and no other terminal's clean-up takes it.
+TEST_F(WindowTest, HeaderFilledLongerThanTheMarginIsKept)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    auto* beat = w().findChild<QTimer*>(QStringLiteral("FillingMarkTimer"));
+    ASSERT_NE(beat, nullptr);
+    EXPECT_TRUE(beat->isActive());
+    EXPECT_LE(beat->interval(), kelvora::data::FillingMarginSecs * 1000 / 2);
+
+    // Three minutes on: the mark the window set at the start is past the margin.
+    auto other = t.testDb().connect();
+    const auto mark = [&] { return db("SELECT OzelAcik10 FROM Stokisl WHERE Irsaliye_id=%1", no).toString(); };
+    const QString stale = fillingMark(kelvora::data::databaseNow(*other).addSecs(-180));
+    platform::Query(*other, QStringLiteral("UPDATE Stokisl SET OzelAcik10='%1' WHERE Irsaliye_id=%2").arg(stale).arg(no)).execSql();
+    const int interval = beat->interval();
+    beat->setInterval(1); // the minute's beat, now
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark() > stale; }, 5000)) << mark().toStdString();
+    beat->setInterval(interval);
+
+    kelvora::data::cleanUp(*other);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(no)), 1);
+    EXPECT_EQ(durum("M1"), no);
+
+    // Saved: the mark goes, and so does its renewal.
+    addTwoLines();
+    waiterBox()->setCurrentIndex(0);
+    emit waiterBox()->activated(0);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(db("SELECT OzelAcik10 FROM Stokisl WHERE Irsaliye_id=%1", no).isNull());
+    EXPECT_FALSE(beat->isActive());
 }
 
 TEST_F(WindowTest, TwoTerminalsFillingNewBillsBothSaveIntact)
@@ -294,6 +330,44 @@ TEST_F(WindowTest, ReviewReplacesTheLinesOfASavedDocument)
     // Both tables hold the one remaining bill.
     EXPECT_EQ(durum("M1"), no);
     EXPECT_EQ(durum("M3"), no);
+}
+
+// A line priced by the hour counts from its own start: adding lines in the order window, and
+// saving again, keep its start and its amount of minutes at the hourly price.
+TEST_F(WindowTest, LinesPricedByTheHourKeepTheirStartThroughSaves)
+{
+    t.testDb().exec(QStringLiteral(R"(
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, SaticiKodu, Toplam) VALUES (50, 'Adisyon', 'Acik', '3', 'M3', 'G2', 75);
+INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, BkdvTop, Skodu, Sid, Yazdir, Tarih) VALUES
+  (50, 'Bilardo', 45, 'SAAT', 100, 75, 18, 11.44, 'B1', 9, 0, '2024-03-01T23:30:00.000');
+UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
+)"));
+    const QString start = QStringLiteral("2024-03-01T23:30:00.000");
+    const auto hourly = [&](qint64 no) {
+        return db("SELECT Tarih||'|'||BToplam FROM StokKal WHERE FisNo=%1 AND Birim='SAAT'", no).toString();
+    };
+    w().newOrder();
+    const qint64 no = w().currentDocNo();
+    w().qTeslimat1.first();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 50);
+    click(button("suiButton6"));
+    grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(hourly(no), start + QStringLiteral("|75.0"));
+
+    // Saved again with a line more: the stored start is the one that counts.
+    grid().appendLine(QStringLiteral("Su"), 1, QStringLiteral("ADET"), 3, 3, 8, QStringLiteral("K3"), 3);
+    grid().setLineStart(0, QVariant());
+    waiterBox()->setCurrentIndex(0);
+    emit waiterBox()->activated(0);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(hourly(no), start + QStringLiteral("|75.0"));
+    EXPECT_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 90.0);
+
+    // A new line of that product starts now, at the minutes it is given.
+    EXPECT_EQ(kelvora::data::lineAmount(QStringLiteral("saat"), 30, 100), 50.0);
 }
 
 // Terminal B takes a table after A drew its floor plan; A clicks the table, still blue on its
@@ -535,6 +609,50 @@ TEST_F(WindowTest, DocumentPaidMeanwhileIsNotDeleted)
         EXPECT_FALSE(w().isVisible());
     }
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A saved bill still in the window, paid or deleted on another terminal before the waiter saves
+// it again: nothing is written over it, the waiter is told, and the window keeps the lines.
+TEST_F(WindowTest, SaveLeavesADocumentPaidOrDeletedMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(platform::Database&, qint64)> other;
+        QString message;
+        int linesLeft;
+        QString headerLeft;
+    } const cases[] = {
+        {"paid", [](platform::Database& b, qint64 no) { otherPays(b, no); },
+         QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; kaydedilmedi."), 2, QStringLiteral("Perakende|27.0")},
+        {"deleted", [](platform::Database& b, qint64 no) { kelvora::data::removeOpenDocument(b, no); },
+         QStringLiteral("Bu sipariş artık yok; kaydedilmedi."), 0, QString()},
+    };
+    auto other = t.testDb().connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+        const qint64 no = w().currentDocNo();
+        addTwoLines();
+        waiterBox()->setCurrentIndex(0);
+        emit waiterBox()->activated(0);
+        click(button("suiButton1"));
+        ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 2);
+
+        c.other(*other, no);
+        // The waiter adds a line and saves again.
+        emit waiterBox()->activated(0);
+        grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
+        dialogs.expectInform(c.message);
+        click(button("suiButton1"));
+        dialogs.verify();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), c.linesLeft);
+        EXPECT_EQ(db("SELECT Islem_Turu||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(), c.headerLeft);
+        EXPECT_EQ(durum("M1"), 0);
+        EXPECT_EQ(grid().recordCount(), 3);
+        EXPECT_TRUE(button("suiButton1")->isEnabled()) << "nothing was saved";
+        w().hide();
+    }
 }
 
 // The list in document order, newest last; the owner's title readable on a 1366 x 768 screen.

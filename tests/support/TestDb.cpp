@@ -20,8 +20,9 @@ void createFile(const QString& path, const QString& script)
         throw std::runtime_error("cannot create test database");
     }
     char* err = nullptr;
-    // A throw-away file: no waiting for the disk after each statement of the schema.
-    const QByteArray utf8 = "PRAGMA synchronous=OFF;\n" + script.toUtf8();
+    // A throw-away file: no waiting for the disk after each statement of the schema. WAL, as the
+    // terminal keeps it, writes the file's header: an empty file is no database to the terminal.
+    const QByteArray utf8 = "PRAGMA synchronous=OFF;\nPRAGMA journal_mode=WAL;\n" + script.toUtf8();
     const int rc = sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &err);
     const std::string why = err ? err : "";
     sqlite3_free(err);

@@ -1,6 +1,7 @@
 // Every test program runs headless in the programs' application object.
 #include "FakeReportPrinter.h"
 #include "ModalDriver.h"
+#include "platform/db/JetReader.h"
 #include "platform/ui/ErrorGuard.h"
 
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     platform::Application app(argc, argv);
+    // The terminal finds its Jet reader beside itself; the tests, where the build put it.
+    platform::JetReader::setHelperPath(QStringLiteral(KELVORA_JET_READER));
     testsupport::requireModalDrivers();
     // No test reaches a real printer: a test without printers of its own finds none.
     test::FakeReportPrinter noPrinters({}, {});
