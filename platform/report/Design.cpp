@@ -2,6 +2,7 @@
 
 #include "platform/report/JsonFields.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -336,6 +337,21 @@ DesignRead readDesign(const QByteArray& json)
     out.design = std::move(d);
     out.warnings = r.warnings;
     return out;
+}
+
+DesignRead readDesignFile(const QString& path)
+{
+    DesignRead out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("açılamadı: %1").arg(f.errorString());
+        return out;
+    }
+    if (f.size() > MaxDesignFileBytes) {
+        out.error = QStringLiteral("Bu dosya bir rapor dizaynı değil (%1 MB)").arg(f.size() / (1024 * 1024));
+        return out;
+    }
+    return readDesign(f.readAll());
 }
 
 QByteArray writeDesign(const Design& design)

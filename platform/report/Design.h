@@ -126,6 +126,10 @@ struct DesignRead {
 };
 
 DesignRead readDesign(const QByteArray& json);
+// The same from a file (a path as it stands). Designs are small: a file larger than
+// MaxDesignFileBytes holds none and is not read.
+constexpr qint64 MaxDesignFileBytes = 16 * 1024 * 1024;
+DesignRead readDesignFile(const QString& path);
 // Stable output: keys in a fixed order, lengths rounded to 0.01 mm, so designs diff well.
 QByteArray writeDesign(const Design& design);
 

@@ -3,6 +3,7 @@
 #include "platform/report/JsonFields.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -267,6 +268,21 @@ PreparedRead readPrepared(const QByteArray& content)
     out.ok = true;
     out.report = std::move(report);
     return out;
+}
+
+PreparedRead readPreparedFile(const QString& path)
+{
+    PreparedRead out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("açılamadı: %1").arg(f.errorString());
+        return out;
+    }
+    if (f.size() > MaxPreparedFileBytes) {
+        out.error = QStringLiteral("Bu dosya kaydedilmiş bir rapor değil");
+        return out;
+    }
+    return readPrepared(f.readAll());
 }
 
 } // namespace platform::report

@@ -16,5 +16,8 @@ struct PreparedRead {
     QString error; // why the content was refused
 };
 PreparedRead readPrepared(const QByteArray& content);
+// The same from a file; one larger than MaxPreparedFileBytes is not read.
+constexpr qint64 MaxPreparedFileBytes = 256 * 1024 * 1024;
+PreparedRead readPreparedFile(const QString& path);
 
 } // namespace platform::report

@@ -43,16 +43,11 @@ Report::~Report() = default;
 bool Report::LoadFromFile(const QString& fileName)
 {
     const QString path = PathResolver::resolve(fileName);
-    QFile f(path);
     if (fileName.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
         loadError_ = QStringLiteral("Dizayn dosyası bulunamadı: %1").arg(fileName);
         return false;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        loadError_ = QStringLiteral("%1 açılamadı: %2").arg(fileName, f.errorString());
-        return false;
-    }
-    const DesignRead read = readDesign(f.readAll());
+    const DesignRead read = readDesignFile(path);
     if (!read.ok) {
         loadError_ = QStringLiteral("%1: %2").arg(fileName, read.error);
         return false;
@@ -287,14 +282,9 @@ bool Report::DesignReport(const QString& fileName, QWidget* parent)
 {
     Design start;
     const QString path = fileName.isEmpty() ? QString() : PathResolver::resolve(fileName);
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) {
-            const DesignRead read = readDesign(f.readAll());
-            if (read.ok)
-                start = read.design;
-        }
-    }
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        if (const DesignRead read = readDesignFile(path); read.ok)
+            start = read.design;
     ReportDesigner designer(start, fileName, input(), parent);
     designer.showModal();
     if (!designer.saved())

@@ -938,13 +938,9 @@ bool ReportDesigner::save()
     }
     const QString path = PathResolver::resolve(fileName_);
     // A file that holds something else than a design is kept beside it, never lost.
-    if (QFileInfo(path).isFile()) {
-        QFile old(path);
-        if (old.open(QIODevice::ReadOnly) && !readDesign(old.readAll()).ok) {
-            old.close();
-            QFile::remove(path + QStringLiteral(".bak"));
-            QFile::copy(path, path + QStringLiteral(".bak"));
-        }
+    if (QFileInfo(path).isFile() && !readDesignFile(path).ok) {
+        QFile::remove(path + QStringLiteral(".bak"));
+        QFile::copy(path, path + QStringLiteral(".bak"));
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(writeDesign(design_)) < 0 || !f.commit()) {

@@ -8,7 +8,6 @@
 #include "platform/ui/ErrorGuard.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,44 +209,41 @@ void ReportPreview::printPages()
         Dialogs::instance().inform(error);
 }
 
+// Where to save (the title proposed as the file name); "" when the user cancelled.
+QString ReportPreview::savePath(const QString& caption, const QString& filter, const QString& suffix)
+{
+    FilePicker picker{caption, filter, QDir::currentPath(), QDir::current().filePath(fileBase(report_.title) + suffix)};
+    picker.save = true;
+    return Dialogs::instance().pickFile(picker) ? picker.fileName : QString();
+}
+
+void ReportPreview::saveFile(const QString& caption, const QString& filter, const QString& suffix,
+                             const QByteArray& content)
+{
+    const QString path = savePath(caption, filter, suffix);
+    if (path.isEmpty())
+        return;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) < 0 || !f.commit())
+        Dialogs::instance().inform(QStringLiteral("%1 yazılamadı: %2").arg(path, f.errorString()));
+}
+
 void ReportPreview::exportCsv()
 {
-    FilePicker picker{QStringLiteral("CSV Olarak Kaydet"), QStringLiteral("CSV (*.csv)"), QDir::currentPath(),
-                      QDir::current().filePath(fileBase(report_.title) + QStringLiteral(".csv"))};
-    picker.save = true;
-    if (!Dialogs::instance().pickFile(picker))
-        return;
-    QSaveFile f(picker.fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toCsv(report_)) < 0 || !f.commit())
-        Dialogs::instance().inform(QStringLiteral("%1 yazılamadı: %2").arg(picker.fileName, f.errorString()));
+    saveFile(QStringLiteral("CSV Olarak Kaydet"), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"), toCsv(report_));
 }
 
 void ReportPreview::exportJpeg()
 {
-    FilePicker picker{QStringLiteral("JPEG Olarak Kaydet"), QStringLiteral("JPEG (*.jpg)"), QDir::currentPath(),
-                      QDir::current().filePath(fileBase(report_.title) + QStringLiteral(".jpg"))};
-    picker.save = true;
-    if (!Dialogs::instance().pickFile(picker))
-        return;
+    const QString path = savePath(QStringLiteral("JPEG Olarak Kaydet"), QStringLiteral("JPEG (*.jpg)"), QStringLiteral(".jpg"));
     QString error;
-    if (!writeJpeg(report_, picker.fileName, error))
+    if (!path.isEmpty() && !writeJpeg(report_, path, error))
         Dialogs::instance().inform(error);
 }
 
-} // namespace platform::report
-
-namespace platform::report {
-
 void ReportPreview::savePages()
 {
-    FilePicker picker{QStringLiteral("Raporu Kaydet"), PagesFilter, QDir::currentPath(),
-                      QDir::current().filePath(fileBase(report_.title) + QStringLiteral(".rpr"))};
-    picker.save = true;
-    if (!Dialogs::instance().pickFile(picker))
-        return;
-    QSaveFile f(picker.fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(writePrepared(report_)) < 0 || !f.commit())
-        Dialogs::instance().inform(QStringLiteral("%1 yazılamadı: %2").arg(picker.fileName, f.errorString()));
+    saveFile(QStringLiteral("Raporu Kaydet"), PagesFilter, QStringLiteral(".rpr"), writePrepared(report_));
 }
 
 void ReportPreview::openPages()
@@ -255,12 +251,7 @@ void ReportPreview::openPages()
     FilePicker picker{QStringLiteral("Rapor Aç"), PagesFilter, QDir::currentPath(), QString()};
     if (!Dialogs::instance().pickFile(picker))
         return;
-    QFile f(picker.fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Dialogs::instance().inform(QStringLiteral("%1 açılamadı: %2").arg(picker.fileName, f.errorString()));
-        return;
-    }
-    const PreparedRead read = readPrepared(f.readAll());
+    const PreparedRead read = readPreparedFile(picker.fileName);
     if (!read.ok) {
         Dialogs::instance().inform(QStringLiteral("%1: %2").arg(picker.fileName, read.error));
         return;

@@ -69,6 +69,8 @@ public:
 
 private:
     void render();
+    QString savePath(const QString& caption, const QString& filter, const QString& suffix);
+    void saveFile(const QString& caption, const QString& filter, const QString& suffix, const QByteArray& content);
     void showPages(const PreparedReport& report);
 
     PreparedReport report_;

@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 
 #include "platform/report/PageSetupDialog.h"
+#include "platform/report/PreparedFile.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
@@ -178,13 +179,19 @@ TEST(PreviewTest, SavedPagesOpenAgainAsTheyWere)
     ASSERT_EQ(printers.jobs().size(), 1);
     EXPECT_EQ(printers.jobs()[0].report.pages.size(), 3);
 
-    // Not a saved report, or cancelled: the pages stay.
+    // Not a saved report, one too large to be read, or cancelled: the pages stay.
     QFile junk(dir.dir() + QStringLiteral("/bozuk.rpr"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("{\"format\": \"kelvora-report\"}");
     junk.close();
     dialogs.expectPickFile(junk.fileName());
     dialogs.expectInform(junk.fileName() + QStringLiteral(": Bu dosya kaydedilmiş bir rapor değil"));
+    QTest::mouseClick(other.btnOpen, Qt::LeftButton);
+    QFile huge(dir.dir() + QStringLiteral("/film.rpr"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(platform::report::MaxPreparedFileBytes + 1));
+    huge.close();
+    dialogs.expectPickFile(huge.fileName());
+    dialogs.expectInform(huge.fileName() + QStringLiteral(": Bu dosya kaydedilmiş bir rapor değil"));
     QTest::mouseClick(other.btnOpen, Qt::LeftButton);
     dialogs.expectPickFile(std::nullopt);
     QTest::mouseClick(other.btnOpen, Qt::LeftButton);

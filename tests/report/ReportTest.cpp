@@ -100,6 +100,12 @@ TEST(ReportTest, ABrokenDesignFileSaysWhyAndChangesNothing)
     }
     EXPECT_FALSE(report.LoadFromFile(QStringLiteral("Yok.frf")));
     EXPECT_TRUE(report.loadError().contains(QStringLiteral("bulunamadı")));
+    // A file far larger than any design (a film picked by mistake) is not read at all.
+    QFile big(QStringLiteral("Film.frf"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(platform::report::MaxDesignFileBytes + 1));
+    big.close();
+    EXPECT_FALSE(report.LoadFromFile(QStringLiteral("Film.frf")));
+    EXPECT_EQ(report.loadError(), QStringLiteral("Film.frf: Bu dosya bir rapor dizaynı değil (16 MB)"));
     EXPECT_EQ(report.Print(), platform::report::PrintResult::Printed);
     EXPECT_TRUE(printers.jobs().at(0).contains(QStringLiteral("iyi")));
 
