@@ -109,6 +109,8 @@ void TCariKart1::printList(const QString& design)
         return;
     }
     frReport1.setTitle(QStringLiteral("Cari Listesi"));
+    // Labels and cards are printed on whatever stock the shop has: the preview offers page setup.
+    frReport1.setPreviewPageSetup(true);
     frReport1.setDataset(QStringLiteral("frDBDataSet1"), &Table1);
     frReport1.ShowReport();
 }

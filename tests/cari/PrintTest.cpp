@@ -67,6 +67,7 @@ TEST_F(PrintTest, EachPrintCoversEveryCustomerOfTheList)
         (CariKart1->*c.item)->trigger();
         report::ReportPreview* p = preview();
         ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->btnPageSetup->isVisible());
         QTest::mouseClick(p->btnPrint, Qt::LeftButton);
         ASSERT_EQ(printers.jobs().size(), 1);
         const auto& job = printers.jobs().first();
