@@ -79,6 +79,16 @@ struct Card {
     QString barkod, grup, grup1, grup2, grup3, grup4, tipi, ozelAcik1;
 };
 
+// A header some terminal is filling now: no owner yet, and a mark renewed within the margin.
+const QString BeingFilledCondition
+    = QStringLiteral("CariKod IS NULL AND Unvan IS NULL AND %1 IS NOT NULL AND %1>=:pCutoff")
+          .arg(FillingMarkColumn);
+
+QString fillingCutoff(Database& db)
+{
+    return fillingMark(databaseNow(db).addSecs(-FillingMarginSecs));
+}
+
 OpenState openState(Database& db, qint64 docNo)
 {
     Query q(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl Where Irsaliye_id=:pId"));
@@ -179,10 +189,8 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
     QString sql = QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId AND Islem_Turu=:pTur");
     QString cutoff;
     if (spareFilling) {
-        cutoff = fillingMark(databaseNow(db).addSecs(-FillingMarginSecs));
-        sql += QStringLiteral(" AND NOT (CariKod IS NULL AND Unvan IS NULL AND %1 IS NOT NULL AND "
-                              "%1>=:pCutoff)")
-                   .arg(FillingMarkColumn);
+        cutoff = fillingCutoff(db);
+        sql += QStringLiteral(" AND NOT (") + BeingFilledCondition + u')';
     }
     Query del(db, sql);
     del.setParam(QStringLiteral("pId"), docNo);
@@ -203,6 +211,16 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
     deleteLines(db, docNo);
     moveTables(db, docNo, tablesTo);
     return RemoveResult::Removed;
+}
+
+bool beingFilled(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=:pId AND ")
+                    + BeingFilledCondition);
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.setParam(QStringLiteral("pCutoff"), fillingCutoff(db));
+    q.open();
+    return !q.isEmpty();
 }
 
 OpenState holdOpenDocument(Database& db, qint64 docNo)

@@ -73,6 +73,9 @@ RemoveResult removeOpenDocument(platform::Database& db, qint64 docNo, qint64 tab
 RemoveResult removeOpenDocumentHeld(platform::Database& db, qint64 docNo, qint64 tablesTo,
                                     bool spareFilling);
 
+// Whether the document is a new header that a terminal is filling now (see FillingMarkColumn).
+bool beingFilled(platform::Database& db, qint64 docNo);
+
 // Whether a document is still an open bill or order.
 enum class OpenState { Open, Gone, NotOpen };
 // Within the caller's write transaction: whether the document is still open. An open one's
