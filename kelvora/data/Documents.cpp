@@ -291,6 +291,14 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
     return r;
 }
 
+LinesStamp linesStamp(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT COUNT(*) AS N, MAX(Id) AS M FROM StokKal Where FisNo=:pId"));
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.open();
+    return {q.fieldByName(QStringLiteral("N")).asInteger(), q.fieldByName(QStringLiteral("M")).asInteger()};
+}
+
 double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
                         const QDateTime& now)
 {

@@ -114,6 +114,16 @@ struct OrderLine {
     double yazdir = 0;
 };
 
+// A document's lines as stored: how many, and the newest identity among them. Writers of lines
+// insert new rows (identities are never used twice) or move rows between documents, so another
+// writer's change shows here; marking lines sent does not.
+struct LinesStamp {
+    qint64 count = 0;
+    qint64 newest = 0;
+    bool operator==(const LinesStamp&) const = default;
+};
+LinesStamp linesStamp(platform::Database& db, qint64 docNo);
+
 // The header values every line carries.
 struct LineHeader {
     qint64 fisNo = 0;
