@@ -16,7 +16,11 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 #include <memory>
 #include <typeindex>
 
@@ -81,6 +85,27 @@ inline void bareQuery(const QString& sql, const QVariantList& values = {})
     while (q.next())
         benchmark::DoNotOptimize(q.value(0));
 }
+
+// Keeps each benchmark's time per iteration, for ratios printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // "label / bare SQL: ratio", when both ran.
+    void printRatio(const char* label, const char* mine, const char* bare) const
+    {
+        const auto m = times.find(mine);
+        const auto b = times.find(bare);
+        if (m != times.end() && b != times.end() && b->second > 0)
+            std::printf("%s / bare SQL: %.2f\n", label, m->second / b->second);
+    }
+};
 
 // beforeShutdown frees what the benchmarks built while the application still exists.
 inline int runMain(int argc, char** argv, const std::function<void()>& beforeShutdown = {})

@@ -1,5 +1,6 @@
 // Saving an order of 50 lines through the order window, next to the bare SQL the save needs
 // (one transaction: delete the lines, 50 inserts, the header update).
+#include "BenchTerminal.h"
 #include "support/TestTerminal.h"
 
 #include "kelvora/Forms.h"
@@ -113,19 +114,6 @@ void BM_BareSql50Lines(benchmark::State& state)
 BENCHMARK(BM_SaveOrder50Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSql50Lines)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,7 +121,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto save = reporter.times.find("BM_SaveOrder50Lines");
     const auto bare = reporter.times.find("BM_BareSql50Lines");

@@ -16,8 +16,10 @@ SystemDesktop::~SystemDesktop() { delete tray_; }
 
 void SystemDesktop::showTrayIcon(const QIcon& icon, const QString& toolTip, QMenu* menu)
 {
-    if (!tray_)
+    if (!tray_) {
         tray_ = new QSystemTrayIcon;
+        tray_->setObjectName(QStringLiteral("TrayIcon1"));
+    }
     tray_->setIcon(icon);
     tray_->setToolTip(toolTip);
     tray_->setContextMenu(menu);

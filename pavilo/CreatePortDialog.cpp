@@ -5,7 +5,6 @@
 #include "platform/ui/ErrorGuard.h"
 #include "ui_CreatePortDialog.h"
 
-#include <QHeaderView>
 
 namespace pavilo {
 
@@ -18,12 +17,8 @@ CreatePortDialog::CreatePortDialog(QWidget* parent)
     const std::optional<QStringList> monitors = system.enumMonitors();
 
     QTableWidget* list = ui->MonitorList;
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setShowGrid(true);
-    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setListStyles(list);
     list->setColumnWidth(0, 340);
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
     if (monitors)
         for (const QString& name : *monitors) {
             if (name.isEmpty())
@@ -50,13 +45,10 @@ CreatePortDialog::~CreatePortDialog()
 
 void CreatePortDialog::OnNewPort()
 {
-    const QModelIndexList rows = ui->MonitorList->selectionModel()->selectedRows();
-    if (rows.isEmpty())
+    const int row = firstSelectedRow(ui->MonitorList);
+    if (row < 0)
         return;
-    int first = rows.first().row();
-    for (const QModelIndex& i : rows)
-        first = std::min(first, i.row());
-    platform::PrintSystem::instance().addPort(this, ui->MonitorList->item(first, 0)->text());
+    platform::PrintSystem::instance().addPort(this, ui->MonitorList->item(row, 0)->text());
 }
 
 } // namespace pavilo

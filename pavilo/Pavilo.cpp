@@ -5,9 +5,11 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <cmath>
@@ -115,6 +117,25 @@ void applyTemplate(QWidget* dialog, int widthDlu, int heightDlu)
                        static_cast<int>(std::lround(heightDlu * fm.height() / 8.0)));
     dialog->setFixedSize(wanted.expandedTo(dialog->minimumSizeHint()));
     dialog->setWindowIcon(applicationIcon());
+}
+
+void setListStyles(QTableWidget* list)
+{
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setShowGrid(true);
+    list->setMouseTracking(false);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+}
+
+int firstSelectedRow(const QTableWidget* list)
+{
+    int first = -1;
+    for (const QModelIndex& i : list->selectionModel()->selectedRows())
+        if (first < 0 || i.row() < first)
+            first = i.row();
+    return first;
 }
 
 } // namespace pavilo

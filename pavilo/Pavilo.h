@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+class QTableWidget;
 class QWidget;
 
 namespace pavilo {
@@ -38,6 +39,12 @@ QFont dialogFont();
 // Gives a dialog its font and its template's size in dialog units (never smaller than what its
 // controls need).
 void applyTemplate(QWidget* dialog, int widthDlu, int heightDlu);
+
+// The look both port lists share: full-row selection, grid lines, no hover selection,
+// left-aligned headers, rows one line high.
+void setListStyles(QTableWidget* list);
+// The first selected row of a list, or -1.
+int firstSelectedRow(const QTableWidget* list);
 
 // The version record of the program.
 struct VersionRecord {

@@ -8,20 +8,12 @@
 #include "platform/ui/ErrorGuard.h"
 #include "ui_SelectPortDialog.h"
 
-#include <QHeaderView>
 
 namespace pavilo {
 
 namespace {
 
 const QString kSelectPort = QStringLiteral("Please select a port.");
-
-void setListStyles(QTableWidget* list)
-{
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setShowGrid(true);
-    list->setMouseTracking(false);
-}
 
 } // namespace
 
@@ -32,11 +24,8 @@ SelectPortDialog::SelectPortDialog(QWidget* parent)
     applyTemplate(this, 320, 214);
     QTableWidget* list = ui->PortList;
     setListStyles(list);
-    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list->setColumnWidth(0, 150);
     list->setColumnWidth(1, 280);
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
 
     using platform::connectGuarded;
     connectGuarded(ui->CreatePortButton, &QPushButton::clicked, this, &SelectPortDialog::OnCreatePort);
@@ -107,12 +96,7 @@ void SelectPortDialog::FillPortList()
 
 int SelectPortDialog::firstSelectedRow() const
 {
-    const QModelIndexList rows = ui->PortList->selectionModel()->selectedRows();
-    int first = -1;
-    for (const QModelIndex& i : rows)
-        if (first < 0 || i.row() < first)
-            first = i.row();
-    return first;
+    return pavilo::firstSelectedRow(ui->PortList);
 }
 
 void SelectPortDialog::setProgress(int value)

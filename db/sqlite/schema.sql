@@ -260,7 +260,7 @@ CREATE TABLE CariIslem (
     BKomOran        REAL,
     BKomTutar       REAL
 );
-CREATE INDEX IX_CariIslem_CariKod  ON CariIslem (CariKod);
+CREATE INDEX IX_CariIslem_CariKod  ON CariIslem (CariKod, Borc, Alacak);
 CREATE INDEX IX_CariIslem_VCariKod ON CariIslem (VCariKod);
 
 -- Waiters. Parola is the login PIN; compared exactly.

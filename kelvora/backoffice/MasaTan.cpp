@@ -88,18 +88,27 @@ void TMasaTan1::checkWrite(platform::Query& q, platform::Query::WriteKind kind,
         return;
     }
     const int masaField = q.fieldIndex(QStringLiteral("Masa"));
-    if (kind == Kind::Update && !q.isFieldChanged(masaField)) {
+    const int salonField = q.fieldIndex(QStringLiteral("Salon"));
+    const bool inserted = kind == Kind::Insert;
+    const QString name = platform::Field::toText(q.fieldValue(masaField));
+    const QString hall = platform::Field::toText(q.fieldValue(salonField));
+    const bool nameSet = inserted || q.isFieldChanged(masaField);
+    // The hall list may be older than another terminal's rename or delete of a hall.
+    const bool hallSet = (inserted || q.isFieldChanged(salonField)) && !hall.trimmed().isEmpty();
+    if (!nameSet && !hallSet) {
         write();
         return;
     }
-    const QString name = platform::Field::toText(q.fieldValue(masaField));
     // A table without a name could not be told apart from another.
-    if (name.trimmed().isEmpty())
+    if (nameSet && name.trimmed().isEmpty())
         throw platform::AppError(QStringLiteral("Masa adı boş olamaz."));
     platform::Transaction t(db);
-    if (kelvora::data::tableNameTaken(db, name, id))
+    if (nameSet && kelvora::data::tableNameTaken(db, name, id))
         throw platform::AppError(
             QStringLiteral("\"%1\" adında bir masa zaten var. Masa adı bütün salonlarda tek olmalı.").arg(name));
+    if (hallSet && !kelvora::data::hallExists(db, hall))
+        throw platform::AppError(
+            QStringLiteral("\"%1\" adında bir salon artık yok; masa kaydedilmedi. Salon listesini yenileyin.").arg(hall));
     write();
     t.commit();
 }

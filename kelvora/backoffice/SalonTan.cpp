@@ -55,6 +55,12 @@ void TSalonTan1::checkWrite(platform::Query& q, platform::Query::WriteKind kind,
 
     platform::Transaction t(db);
     if (kind == Kind::Delete) {
+        // Renamed elsewhere, its tables went with the new name: the count under the name seen
+        // here would find none.
+        if (const auto stored = kelvora::data::storedHallName(db, id); stored && *stored != name)
+            throw platform::AppError(
+                QStringLiteral("\"%1\" salonu başka bir terminalde değiştirilmiş; silinmedi. Listeyi yenileyin.")
+                    .arg(name));
         if (kelvora::data::hallTableCount(db, name) > 0)
             throw platform::AppError(
                 QStringLiteral("\"%1\" salonunda masalar var; salon silinemez. Önce masalarını silin ya da "

@@ -34,12 +34,27 @@ bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& 
     return nameTaken(db, "SalonTan", "SalonAdi", name, exceptId);
 }
 
+bool hallExists(platform::Database& db, const QString& name)
+{
+    return nameTaken(db, "SalonTan", "SalonAdi", name, QVariant());
+}
+
 qint64 hallTableCount(platform::Database& db, const QString& hall)
 {
     Query q(db, QStringLiteral("SELECT COUNT(*) FROM MasaTanim WHERE Salon=:pSalon"));
     q.setParam(QStringLiteral("pSalon"), hall);
     q.open();
     return q.field(0).asInteger();
+}
+
+std::optional<QString> storedHallName(platform::Database& db, const QVariant& hallId)
+{
+    Query q(db, QStringLiteral("SELECT SalonAdi FROM SalonTan WHERE Id=:pId"));
+    q.setParam(QStringLiteral("pId"), hallId);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString();
 }
 
 qint64 tableBill(platform::Database& db, const QVariant& tableId)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace platform {
 class Database;
 }
@@ -15,8 +17,12 @@ namespace kelvora::data {
 bool tableNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId);
 // Whether a hall other than exceptId (NULL for a new hall) has this name.
 bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId);
+// Whether a hall of this name is stored now.
+bool hallExists(platform::Database& db, const QString& name);
 // How many tables a hall has.
 qint64 hallTableCount(platform::Database& db, const QString& hall);
+// A hall's name as stored now; nothing when the hall is gone.
+std::optional<QString> storedHallName(platform::Database& db, const QVariant& hallId);
 // The open bill a table holds as stored now (its state when above 0), else 0.
 qint64 tableBill(platform::Database& db, const QVariant& tableId);
 // Moves the tables of hall `from` into hall `to`; the number of tables moved.

@@ -1,5 +1,6 @@
 #include "kelvora/data/Documents.h"
 
+#include "kelvora/data/Batch.h"
 #include "kelvora/data/Money.h"
 #include "kelvora/data/Records.h"
 
@@ -28,43 +29,6 @@ int exec(Database& db, const QString& sql, std::initializer_list<std::pair<const
         q.setParam(QString::fromLatin1(name), value);
     return q.execSql();
 }
-
-// A statement prepared once and run for many rows, its ":name" markers bound by name.
-class Prepared {
-public:
-    Prepared(Database& db, const QString& sql) : db_(db), q_(db.sql())
-    {
-        const auto parsed = platform::db::parseParams(sql);
-        for (int i = 0; i < parsed.names.size(); ++i)
-            slots_[parsed.names[i].toLower()].append(i);
-        q_.setForwardOnly(true);
-        if (!q_.prepare(db.dialect().rewrite(parsed.sql)))
-            throw platform::DbError(db.errorText(q_.lastError()));
-        values_.resize(parsed.names.size());
-    }
-    void set(const QString& name, const QVariant& value)
-    {
-        const auto it = slots_.constFind(name.toLower());
-        if (it == slots_.cend())
-            throw platform::DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
-        for (int i : *it)
-            values_[i] = value;
-    }
-    QSqlQuery& run()
-    {
-        for (int i = 0; i < values_.size(); ++i)
-            q_.bindValue(i, platform::db::toBindValue(values_[i]));
-        if (!q_.exec())
-            throw platform::DbError(db_.errorText(q_.lastError()));
-        return q_;
-    }
-
-private:
-    Database& db_;
-    QSqlQuery q_;
-    QHash<QString, QList<int>> slots_; // marker positions by lower-case name
-    QList<QVariant> values_;
-};
 
 const QString LineInsertSql = QStringLiteral(
     "Insert INTO StokKal (FisNo,IslemTuru,CariKod,CariUnvan,Sid,Skodu,Barkod,Aciklama,Birim,Miktar,Bkdv,Bisk,Bisk2,Bisk3,Bisk4,BiskTop1,BiskTop2,BiskTop3,BiskTop4,BkdvTop,BFiyat,BToplam,DovizFiyat,DovizTipi,DovizToplam,Grup,Grup1,Grup2,Grup3,Grup4,Depo,Tipi,Tarih,Islem,Plasiyer,Carp2,Carp3,BelgeNo,Giren,Cikan,OzelAcik1,OzelAcik2,OzelAcik3,OzelAcik4,OzelAcik5,Yazdir) "
@@ -302,12 +266,23 @@ LinesStamp linesStamp(Database& db, qint64 docNo)
 double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
                         const QDateTime& now)
 {
+    // A line priced by the hour counts from its own start, kept in its date: the lines written
+    // again take back the starts of the stored ones of their product, in order.
+    QHash<QString, QList<QVariant>> starts;
+    {
+        Query stored(db, QStringLiteral("SELECT Skodu,Birim,Tarih FROM StokKal Where FisNo=:pFisNo Order By Id"));
+        stored.setParam(QStringLiteral("pFisNo"), h.fisNo);
+        stored.open();
+        for (int r = 0; r < stored.recordCount(); ++r)
+            if (isHourlyUnit(platform::Field::toText(stored.value(r, 1))))
+                starts[platform::Field::toText(stored.value(r, 0)).trimmed()] << stored.value(r, 2);
+    }
     deleteLines(db, h.fisNo);
     if (lines.isEmpty())
         return 0;
 
-    Prepared card(db, QStringLiteral("SELECT * FROM StokKart Where Kod=:pKod"));
-    Prepared insert(db, LineInsertSql);
+    Query card(db, QStringLiteral("SELECT * FROM StokKart Where Kod=:pKod"));
+    Batch insert(db, LineInsertSql);
     QHash<QString, Card> cards;
 
     // Values that are the same for every line.
@@ -320,7 +295,6 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QString::fromLatin1(zero), 0.0);
     insert.set(QStringLiteral("pDovizTipi"), records::LineCurrency);
     insert.set(QStringLiteral("pDepo"), h.depo);
-    insert.set(QStringLiteral("pTarih"), now);
     insert.set(QStringLiteral("pIslem"), h.islem);
     insert.set(QStringLiteral("pPlasiyer"), h.plasiyer);
     insert.set(QStringLiteral("pCarp2"), QVariant(QMetaType::fromType<double>()));
@@ -331,20 +305,20 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
 
     double total = 0;
     for (const OrderLine& l : lines) {
-        const double amount = lineAmount(l.miktar, l.fiyat);
+        const double amount = lineAmount(l.birim, l.miktar, l.fiyat);
         total += cents(l.tutar);
 
         auto it = cards.find(l.kod);
         if (it == cards.end()) {
             Card c;
-            card.set(QStringLiteral("pKod"), text(l.kod));
-            QSqlQuery& q = card.run();
-            if (q.next()) {
+            card.setParam(QStringLiteral("pKod"), text(l.kod));
+            card.open();
+            if (!card.isEmpty()) {
                 const auto col = [&](const char* name) {
-                    return platform::Field::toText(q.value(QString::fromLatin1(name)));
+                    return platform::Field::toText(card.fieldByName(QString::fromLatin1(name)).value());
                 };
                 c.found = true;
-                c.id = platform::Field::toInteger(q.value(QStringLiteral("Id")));
+                c.id = card.fieldByName(QStringLiteral("Id")).asInteger();
                 c.barkod = col("Barkod");
                 c.grup = col("OzelKod");
                 c.grup1 = col("OzelKod2");
@@ -354,7 +328,7 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
                 c.tipi = col("IslemTipi").trimmed();
                 c.ozelAcik1 = col("OzelAcik1");
             }
-            q.finish();
+            card.close();
             it = cards.insert(l.kod, c);
         }
         const Card& c = *it;
@@ -379,7 +353,17 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QStringLiteral("pOzelAcik1"), text(c.ozelAcik1));
         insert.set(QStringLiteral("pOzelAcik5"), text(l.detay.left(255)));
         insert.set(QStringLiteral("pYazdir"), l.yazdir);
-        insert.run();
+        QVariant start = now;
+        if (isHourlyUnit(l.birim)) {
+            QList<QVariant>& kept = starts[l.kod.trimmed()];
+            if (!l.start.isNull()) {
+                start = l.start;
+                kept.removeOne(l.start);
+            } else if (!kept.isEmpty())
+                start = kept.takeFirst();
+        }
+        insert.set(QStringLiteral("pTarih"), start);
+        insert.exec();
     }
     return cents(total);
 }

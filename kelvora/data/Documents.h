@@ -112,6 +112,8 @@ struct OrderLine {
     qint64 sid = 0;
     QString detay;
     double yazdir = 0;
+    // A line priced by the hour: the start it was stored with, when the window loaded it.
+    QVariant start;
 };
 
 // A document's lines as stored: how many, and the newest identity among them. Writers of lines

@@ -1,6 +1,7 @@
 #include "kelvora/data/Money.h"
 
 #include "kelvora/data/Records.h"
+#include "platform/ui/Formatter.h"
 
 #include <cmath>
 
@@ -13,6 +14,18 @@ double cents(double v)
 }
 
 double lineAmount(double quantity, double price) { return cents(quantity * price); }
+
+bool isHourlyUnit(const QString& birim)
+{
+    return platform::Formatter::asciiUpper(birim) == records::HourlyUnit;
+}
+
+double hourlyAmount(double minutes, double pricePerHour) { return cents(minutes * pricePerHour / 60.0); }
+
+double lineAmount(const QString& birim, double quantity, double price)
+{
+    return isHourlyUnit(birim) ? hourlyAmount(quantity, price) : lineAmount(quantity, price);
+}
 
 double lineVat(double storedAmount, double rate)
 {

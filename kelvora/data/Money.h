@@ -12,6 +12,14 @@ double cents(double v);
 
 // A line's stored amount.
 double lineAmount(double quantity, double price);
+// A line priced by the hour: its unit, upper-cased and not trimmed, is "SAAT". Its quantity is
+// minutes and its price is per hour.
+bool isHourlyUnit(const QString& birim);
+// The stored amount of minutes at a price per hour.
+double hourlyAmount(double minutes, double pricePerHour);
+// A line's stored amount by its unit: minutes at the hourly price for a line priced by the hour,
+// quantity × price for any other. Every window that writes lines uses this one rule.
+double lineAmount(const QString& birim, double quantity, double price);
 // VAT part of a stored amount that includes VAT at `rate` percent.
 double lineVat(double storedAmount, double rate);
 

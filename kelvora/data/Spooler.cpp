@@ -36,6 +36,15 @@ QString linesSql(int groups)
         .arg(marks.join(u','));
 }
 
+QString markSql(int keptUnsent)
+{
+    QStringList marks;
+    for (int i = 0; i < keptUnsent; ++i)
+        marks << QStringLiteral(":pKalan%1").arg(i);
+    return QStringLiteral("UPDATE StokKal Set Yazdir=Miktar Where FisNo=:pId AND Id<=:pSonId%1")
+        .arg(marks.isEmpty() ? QString() : QStringLiteral(" AND Id NOT IN (%1)").arg(marks.join(u',')));
+}
+
 } // namespace
 
 KitchenSpooler::KitchenSpooler(platform::Database& db, platform::report::Report& report)
@@ -92,6 +101,8 @@ SpoolOutcome KitchenSpooler::handle(const QueuedDocument& row, const QVector<Kit
             report::DataTable lines;
         };
         QVector<Ticket> tickets;
+        int printedTickets = 0;
+        QVariantList keepUnsent; // Ids of lines whose ticket a printer refused
         for (const KitchenDefinition& d : definitions) {
             if (d.groups.isEmpty() || sonId.isNull())
                 continue;
@@ -133,27 +144,54 @@ SpoolOutcome KitchenSpooler::handle(const QueuedDocument& row, const QVector<Kit
                 report_.PrepareReport();
                 ready.push_back({report_.prepared(), report_.printerName(), report_.design().copies});
             }
-            for (const Ready& r : std::as_const(ready)) {
+            // A printer that refuses holds back only its own ticket: the lines it would have
+            // printed stay unsent and the document stays queued, while the tickets that did
+            // print are not printed again by the next pass.
+            QStringList refused;
+            for (int i = 0; i < ready.size(); ++i) {
+                const Ready& r = ready[i];
                 if (r.pages.isEmpty())
                     continue;
                 QString why;
-                if (!printers.print(r.pages, r.printer, r.pages.title, r.copies, why)) {
-                    error = QStringLiteral("%1 numaralı fişin mutfak fişi yazdırılamadı: %2").arg(docText, why);
-                    return SpoolOutcome::Failed;
+                if (printers.print(r.pages, r.printer, r.pages.title, r.copies, why)) {
+                    ++printedTickets;
+                    continue;
                 }
+                refused << QStringLiteral("%1 (%2)").arg(tickets[i].definition->name, why);
+                const report::DataTable& lines = tickets[i].lines;
+                const int id = lines.fieldIndex(QStringLiteral("Id"));
+                for (int k = 0; k < lines.rowCount(); ++k)
+                    keepUnsent << lines.value(k, id);
+            }
+            if (!refused.isEmpty()) {
+                error = QStringLiteral("%1 numaralı fişin mutfak fişi yazdırılamadı: %2")
+                            .arg(docText, refused.join(QStringLiteral(", ")));
+                if (printedTickets == 0)
+                    return SpoolOutcome::Failed;
             }
         }
 
         if (!sonId.isNull()) {
-            // Every line read counts as sent, those of groups no printer takes too.
-            Query mark(db_, QStringLiteral("UPDATE StokKal Set Yazdir=Miktar Where FisNo=:pId AND Id<=:pSonId"));
+            // Every line read counts as sent, those of groups no printer takes too; only the
+            // lines of a refused ticket wait for the next pass.
+            Query mark(db_, markSql(int(keepUnsent.size())));
             mark.setParam(QStringLiteral("pId"), row.docNo);
             mark.setParam(QStringLiteral("pSonId"), sonId);
+            for (int i = 0; i < keepUnsent.size(); ++i)
+                mark.setParam(QStringLiteral("pKalan%1").arg(i), keepUnsent[i]);
             mark.execSql();
+        }
+        if (!keepUnsent.isEmpty()) {
+            Query requeue(db_, QStringLiteral("UPDATE Yazici SET Yazdir=:pYazdir Where Id=:pId"));
+            requeue.setParam(QStringLiteral("pId"), row.queueId);
+            requeue.setParam(QStringLiteral("pYazdir"), row.docNo);
+            requeue.execSql();
         }
         t.commit();
         if (printed)
-            *printed = int(tickets.size());
+            *printed = printedTickets;
+        if (!error.isEmpty())
+            return SpoolOutcome::Failed;
         return tickets.isEmpty() ? SpoolOutcome::NothingToPrint : SpoolOutcome::Printed;
     } catch (...) {
         error = QStringLiteral("%1 numaralı fişin mutfak fişleri: %2").arg(docText, platform::currentExceptionMessage());

@@ -5,7 +5,9 @@
 // Each queue row is handled in a transaction of its own that first claims the row, so that of
 // two print-manager terminals only one prints a document; the document's lines are read,
 // printed and marked sent inside it, and only the lines that were read are marked. A missing
-// design or no printer at all prints nothing and marks nothing: the row stays queued.
+// design or no printer at all prints nothing and marks nothing: the row stays queued. A printer
+// that refuses its ticket keeps that ticket's lines unsent and the row queued; the other
+// tickets of the document print once.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -43,7 +45,8 @@ enum class SpoolOutcome {
     Printed,        // tickets printed, lines marked sent, queue row closed
     NothingToPrint, // no unsent line of any definition's groups: marked and closed all the same
     Taken,          // another terminal handled the row meanwhile: nothing done here
-    Failed,         // nothing printed or the printing failed: nothing marked, the row stays queued
+    Failed,         // nothing printed, or a printer refused its ticket: what did not print stays
+                    // unsent and the row stays queued
 };
 
 class KitchenSpooler {

@@ -251,11 +251,11 @@ void TMenu1::buildMenus()
                         [this] { openModeless(YaziciTanim1); });
     Tanimlar1->addSeparator();
     Dizaynlar1 = menu(Tanimlar1, QStringLiteral("Dizaynlar"), "Dizaynlar1");
-    AdisyonFisi1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi1", &TMenu1::AdisyonFii1Click);
-    MutfakFisi1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFisi1", &TMenu1::MutfakFii1Click);
-    Sec1 = item(Dizaynlar1, QStringLiteral("Seç"), "Sec1", &TMenu1::Se1Click);
+    AdisyonFii1 = item(Dizaynlar1, QStringLiteral("Adisyon Fişi"), "AdisyonFii1", &TMenu1::AdisyonFii1Click);
+    MutfakFii1 = item(Dizaynlar1, QStringLiteral("Mutfak Fişi"), "MutfakFii1", &TMenu1::MutfakFii1Click);
+    Se1 = item(Dizaynlar1, QStringLiteral("Seç"), "Se1", &TMenu1::Se1Click);
     Yazdir1 = menu(Tanimlar1, QStringLiteral("Yazdır"), "Yazdir1");
-    AdisyonFisi2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFisi2", &TMenu1::AdisyonFii2Click);
+    AdisyonFii2 = item(Yazdir1, QStringLiteral("Adisyon Fişi"), "AdisyonFii2", &TMenu1::AdisyonFii2Click);
     MutfakFii2 = item(Yazdir1, QStringLiteral("Mutfak Fişi"), "MutfakFii2", &TMenu1::MutfakFisYazdir2Click);
 
     Yardim1 = menu(nullptr, QStringLiteral("Yardım"), "Yardim1");
@@ -297,7 +297,7 @@ void TMenu1::buildTableMenu()
         return a;
     };
     item(QStringLiteral("Yeni Adisyon"), "YeniAdisyonMenu", [this] { YeniAdisyon(); });
-    QAction* open = item(QStringLiteral("Adisyon Aç"), "AdisyonAcMenu", [] {});
+    QAction* open = item(QStringLiteral("Adisyon Aç"), "AdisyonAcMenu", &TMenu1::AdisyonAc);
     open->setEnabled(false);
     PopupMenu1->setDefaultAction(open);
     item(QStringLiteral("Masa Rezerve"), "MasaRezerve1", &TMenu1::Rezerve1Click);

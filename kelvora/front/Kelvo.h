@@ -79,11 +79,11 @@ public:
     QAction* SalonTanmlar1 = nullptr;
     QAction* YazcTanmlar1 = nullptr;
     QMenu* Dizaynlar1 = nullptr;
-    QAction* AdisyonFisi1 = nullptr;
-    QAction* MutfakFisi1 = nullptr;
-    QAction* Sec1 = nullptr;
+    QAction* AdisyonFii1 = nullptr;
+    QAction* MutfakFii1 = nullptr;
+    QAction* Se1 = nullptr;
     QMenu* Yazdir1 = nullptr;
-    QAction* AdisyonFisi2 = nullptr;
+    QAction* AdisyonFii2 = nullptr;
     QAction* MutfakFii2 = nullptr;
     QMenu* Yardim1 = nullptr;
     QAction* UzakYardm1 = nullptr;
@@ -99,6 +99,8 @@ public:
     void MasaOku();
     void YeniAdisyon();
     void SiparisGir();
+    // "Adisyon Aç": the selected table's bill in the bill window, when the table still holds one.
+    void AdisyonAc();
     void Timer1Timer();
 
     // Table menu items of this window.

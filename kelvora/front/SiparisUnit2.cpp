@@ -261,6 +261,18 @@ int TOrderLineGrid::appendNewRecord()
     return r;
 }
 
+QVariant TOrderLineGrid::lineStart(int row) const
+{
+    const QTableWidgetItem* it = table_->item(row, cxGrid1Aciklama);
+    return it ? it->data(Qt::UserRole) : QVariant();
+}
+
+void TOrderLineGrid::setLineStart(int row, const QVariant& start)
+{
+    if (QTableWidgetItem* it = table_->item(row, cxGrid1Aciklama))
+        it->setData(Qt::UserRole, start);
+}
+
 QString TOrderLineGrid::text(int row, int column) const { return Field::toText(value(row, column)); }
 
 double TOrderLineGrid::number(int row, int column) const
@@ -843,6 +855,8 @@ void TSiparisForm1::suiButton6Click()
         g->setValue(i, TOrderLineGrid::cxGrid1SId, f("Sid").asInteger());
         g->setValue(i, TOrderLineGrid::cxGrid1Detay, f("OzelAcik5").asString().trimmed());
         g->setValue(i, TOrderLineGrid::cxGrid1Yazdir, f("Yazdir").asFloat());
+        if (kelvora::data::isHourlyUnit(f("Birim").asString()))
+            g->setLineStart(i, f("Tarih").value());
         total += f("BToplam").asFloat();
         vat += f("BkdvTop").asFloat();
     }
@@ -977,7 +991,7 @@ void TSiparisForm1::BarkodGir()
             return;
         }
         cxGrid1TableView1->appendLine(f("Aciklama").asString(), q, f("Birim").asString(), fiyat,
-                                      kelvora::data::lineAmount(q, fiyat), kdv, f("Kod").asString(),
+                                      kelvora::data::lineAmount(f("Birim").asString(), q, fiyat), kdv, f("Kod").asString(),
                                       f("Id").asInteger(), QString(), 0);
     }
     box->clear();
@@ -1050,6 +1064,7 @@ void TSiparisForm1::Kaydet()
         l.kdv = g->number(r, TOrderLineGrid::cxGrid1Kdv);
         l.sid = Field::toInteger(g->value(r, TOrderLineGrid::cxGrid1SId));
         l.yazdir = g->number(r, TOrderLineGrid::cxGrid1Yazdir);
+        l.start = g->lineStart(r);
         QString problem = kelvora::data::lineProblem(l.miktar, l.fiyat, l.kdv);
         if (problem.isEmpty())
             problem = kelvora::data::amountProblem(l.tutar);
@@ -1177,6 +1192,7 @@ bool TSiparisForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TSiparisForm1::cxButtonEdit1PropertiesButtonClick()
 {
+    CariBul1->Edit2Change();
     CariBul1->setWindowTitle(QStringLiteral("Paket Cari Seç"));
     struct Restore {
         ~Restore() { CariBul1->setWindowTitle(QStringLiteral("Cari Bul")); }
@@ -1189,7 +1205,13 @@ void TSiparisForm1::SpeedButton1Click()
     platform::Launcher::instance().start(QStringLiteral("OSK.EXE"), {}, platform::Launcher::Show::Hidden);
 }
 
-void TSiparisForm1::Image1Click() { LogForm1->show(); }
+void TSiparisForm1::Image1Click()
+{
+    // Also when it is open behind this window.
+    LogForm1->show();
+    LogForm1->raise();
+    LogForm1->activateWindow();
+}
 
 // ---- show and close
 

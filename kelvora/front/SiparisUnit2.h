@@ -47,6 +47,9 @@ public:
     void setRecordCount(int count);
     QVariant value(int row, int column) const;
     void setValue(int row, int column, const QVariant& value);
+    // The stored start of a line priced by the hour, carried with the row but shown nowhere.
+    QVariant lineStart(int row) const;
+    void setLineStart(int row, const QVariant& start);
 
     // Appends a row with all ten values; returns its index.
     int appendLine(const QString& aciklama, double miktar, const QString& birim, double fiyat,

@@ -22,6 +22,15 @@ public:
     static Pointer* setInstance(Pointer* pointer);
 };
 
+// Shows a shape while it lives, then the default one (a wait cursor over a handler's work).
+class PointerShape {
+public:
+    explicit PointerShape(Pointer::Shape shape) { Pointer::instance().set(shape); }
+    ~PointerShape() { Pointer::instance().set(Pointer::Default); }
+    PointerShape(const PointerShape&) = delete;
+    PointerShape& operator=(const PointerShape&) = delete;
+};
+
 class ScreenPointer : public Pointer {
 public:
     void set(Shape shape) override;

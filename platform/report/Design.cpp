@@ -1,5 +1,7 @@
 #include "platform/report/Design.h"
 
+#include "platform/report/JsonFields.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,27 +15,15 @@ namespace platform::report {
 
 namespace {
 
+using json::Names;
+using json::colourText;
+using json::alignNames;
+using json::valignNames;
+using json::penNames;
+using json::scaleNames;
+
 const QString FormatName = QStringLiteral("kelvora-report");
 constexpr int FormatVersion = 1;
-
-template <class E>
-struct Names {
-    std::vector<std::pair<E, const char*>> list;
-    QString name(E e) const
-    {
-        for (const auto& [v, n] : list)
-            if (v == e)
-                return QString::fromLatin1(n);
-        return QString::fromLatin1(list.front().second);
-    }
-    std::optional<E> value(const QString& s) const
-    {
-        for (const auto& [v, n] : list)
-            if (s.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-                return v;
-        return std::nullopt;
-    }
-};
 
 const Names<BandKind> bandNames{{{BandKind::Title, "title"}, {BandKind::PageHeader, "pageHeader"},
     {BandKind::MasterHeader, "masterHeader"}, {BandKind::Master, "master"},
@@ -45,128 +35,10 @@ const Names<ObjectKind> objectNames{{{ObjectKind::Text, "text"}, {ObjectKind::Li
     {ObjectKind::Barcode, "barcode"}, {ObjectKind::CheckBox, "checkbox"}}};
 const Names<ShapeKind> shapeNames{{{ShapeKind::Rectangle, "rectangle"},
     {ShapeKind::RoundedRectangle, "roundedRectangle"}, {ShapeKind::Ellipse, "ellipse"}}};
-const Names<PictureScale> scaleNames{
-    {{PictureScale::Fit, "fit"}, {PictureScale::Stretch, "stretch"}, {PictureScale::None, "none"}}};
-const Names<VAlign> valignNames{
-    {{VAlign::Top, "top"}, {VAlign::Middle, "middle"}, {VAlign::Bottom, "bottom"}}};
-const Names<Qt::PenStyle> penNames{
-    {{Qt::SolidLine, "solid"}, {Qt::DashLine, "dash"}, {Qt::DotLine, "dot"}}};
-const Names<Qt::Alignment> alignNames{{{Qt::AlignLeft, "left"}, {Qt::AlignHCenter, "center"},
-    {Qt::AlignRight, "right"}, {Qt::AlignJustify, "justify"}}};
 
 // ---- reading
 
-struct Reader {
-    QStringList warnings;
-    QString error;
-
-    bool fail(const QString& where, const QString& what)
-    {
-        if (error.isEmpty())
-            error = where.isEmpty() ? what : QStringLiteral("%1: %2").arg(where, what);
-        return false;
-    }
-
-    void unknownKeys(const QJsonObject& o, const QString& where, std::initializer_list<const char*> known)
-    {
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            bool found = false;
-            for (const char* k : known)
-                found = found || it.key() == QLatin1String(k);
-            if (!found)
-                warnings << QStringLiteral("%1: bilinmeyen alan \"%2\"").arg(where, it.key());
-        }
-    }
-
-    bool number(const QJsonObject& o, const char* key, double& out, const QString& where,
-                double min = -1e6, double max = 1e6)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return true;
-        if (!v.isDouble() || !std::isfinite(v.toDouble()))
-            return fail(where, QStringLiteral("\"%1\" sayı olmalı").arg(QLatin1String(key)));
-        const double d = v.toDouble();
-        if (d < min || d > max)
-            return fail(where, QStringLiteral("\"%1\" %2 ile %3 arasında olmalı")
-                                   .arg(QLatin1String(key)).arg(min).arg(max));
-        out = d;
-        return true;
-    }
-    bool integer(const QJsonObject& o, const char* key, int& out, const QString& where, int min, int max)
-    {
-        double d = out;
-        if (!number(o, key, d, where, min, max))
-            return false;
-        out = int(d);
-        return true;
-    }
-    bool text(const QJsonObject& o, const char* key, QString& out, const QString& where)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return true;
-        if (!v.isString())
-            return fail(where, QStringLiteral("\"%1\" metin olmalı").arg(QLatin1String(key)));
-        out = v.toString();
-        return true;
-    }
-    bool boolean(const QJsonObject& o, const char* key, bool& out, const QString& where)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return true;
-        if (!v.isBool())
-            return fail(where, QStringLiteral("\"%1\" true ya da false olmalı").arg(QLatin1String(key)));
-        out = v.toBool();
-        return true;
-    }
-    bool colour(const QJsonObject& o, const char* key, QColor& out, const QString& where)
-    {
-        QString s;
-        if (!o.contains(QLatin1String(key)))
-            return true;
-        if (!text(o, key, s, where))
-            return false;
-        if (s.isEmpty()) {
-            out = QColor();
-            return true;
-        }
-        const QColor c = QColor::fromString(s);
-        if (!c.isValid())
-            return fail(where, QStringLiteral("\"%1\" renk değil: %2").arg(QLatin1String(key), s));
-        out = c;
-        return true;
-    }
-    template <class E>
-    bool named(const QJsonObject& o, const char* key, E& out, const Names<E>& names, const QString& where)
-    {
-        QString s;
-        if (!o.contains(QLatin1String(key)))
-            return true;
-        if (!text(o, key, s, where))
-            return false;
-        const auto v = names.value(s);
-        if (!v)
-            return fail(where, QStringLiteral("\"%1\" tanınmıyor: %2").arg(QLatin1String(key), s));
-        out = *v;
-        return true;
-    }
-
-    bool font(const QJsonObject& o, FontSpec& f, const QString& where)
-    {
-        const QJsonValue v = o.value(QLatin1String("font"));
-        if (v.isUndefined())
-            return true;
-        if (!v.isObject())
-            return fail(where, QStringLiteral("\"font\" nesne olmalı"));
-        const QJsonObject fo = v.toObject();
-        unknownKeys(fo, where + QStringLiteral(" font"), {"family", "size", "bold", "italic", "underline"});
-        return text(fo, "family", f.family, where) && number(fo, "size", f.size, where, 1, 200)
-            && boolean(fo, "bold", f.bold, where) && boolean(fo, "italic", f.italic, where)
-            && boolean(fo, "underline", f.underline, where);
-    }
-
+struct Reader : json::Reader {
     bool object(const QJsonObject& o, ReportObject& r, const QString& bandWhere, int index)
     {
         QString where = QStringLiteral("%1, nesne %2").arg(bandWhere).arg(index + 1);
@@ -297,11 +169,6 @@ public:
     }
 };
 
-QString colourText(const QColor& c)
-{
-    return c.isValid() ? c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb) : QString();
-}
-
 std::vector<Emitter::Entry> objectEntries(const ReportObject& r)
 {
     const ReportObject d;
@@ -317,16 +184,8 @@ std::vector<Emitter::Entry> objectEntries(const ReportObject& r)
     const bool text = r.kind == ObjectKind::Text;
     if (text)
         put("text", r.text);
-    if (text && r.font != d.font) {
-        QJsonObject f{{QStringLiteral("family"), r.font.family}, {QStringLiteral("size"), r.font.size}};
-        if (r.font.bold)
-            f.insert(QStringLiteral("bold"), true);
-        if (r.font.italic)
-            f.insert(QStringLiteral("italic"), true);
-        if (r.font.underline)
-            f.insert(QStringLiteral("underline"), true);
-        put("font", f);
-    }
+    if (text && r.font != d.font)
+        put("font", json::fontObject(r.font));
     if (r.color != d.color)
         put("color", colourText(r.color));
     if (r.fill != d.fill)
@@ -383,6 +242,15 @@ std::vector<Emitter::Entry> objectEntries(const ReportObject& r)
 }
 
 } // namespace
+
+QString pageSetupError(const PageSetup& page)
+{
+    if (page.marginLeft + page.marginRight >= page.width)
+        return QStringLiteral("Kenar boşlukları sayfadan geniş olamaz");
+    if (!page.isRoll() && page.marginTop + page.marginBottom >= page.height)
+        return QStringLiteral("Kenar boşlukları sayfadan uzun olamaz");
+    return QString();
+}
 
 const Band* Design::band(BandKind kind) const
 {
@@ -443,8 +311,8 @@ DesignRead readDesign(const QByteArray& json)
                 && r.number(p, "marginTop", d.page.marginTop, w, 0, 1000)
                 && r.number(p, "marginRight", d.page.marginRight, w, 0, 1000)
                 && r.number(p, "marginBottom", d.page.marginBottom, w, 0, 1000);
-            if (ok && d.page.marginLeft + d.page.marginRight >= d.page.width)
-                ok = r.fail(w, QStringLiteral("kenar boşlukları sayfadan geniş"));
+            if (const QString why = pageSetupError(d.page); ok && !why.isEmpty())
+                ok = r.fail(w, why);
         }
     }
     const QJsonValue bands = root.value(QLatin1String("bands"));

@@ -102,6 +102,9 @@ struct PageSetup {
     bool isRoll() const { return height <= 0; }
 };
 
+// Why a page cannot be printed on ("" when it can): margins that leave nothing between them.
+QString pageSetupError(const PageSetup& page);
+
 struct Design {
     QString name;
     PageSetup page;

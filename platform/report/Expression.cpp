@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace platform::report {
 
@@ -60,6 +61,15 @@ double num(const QVariant& v, const char* what)
     if (const auto d = numberOf(v))
         return *d;
     throw EvalFailure{QStringLiteral("%1 sayı değil: %2").arg(QLatin1String(what), v.toString())};
+}
+
+// A whole number within [min, max]; what lies outside takes the nearer end.
+int whole(const QVariant& v, const char* what, int min, int max)
+{
+    const double d = std::trunc(num(v, what));
+    if (std::isnan(d))
+        throw EvalFailure{QStringLiteral("%1 sayı değil").arg(QLatin1String(what))};
+    return d <= min ? min : d >= max ? max : int(d);
 }
 
 QString textOf(const QVariant& v)
@@ -115,6 +125,20 @@ public:
 private:
     [[noreturn]] void fail(const QString& m) { throw EvalFailure{m}; }
 
+    // Nesting is bounded, so that no text can exhaust the stack of the parser or of the
+    // evaluation that walks its tree.
+    static constexpr int MaxDepth = 200;
+    struct Deeper {
+        explicit Deeper(Parser& p)
+            : p_(p)
+        {
+            if (++p_.depth_ > MaxDepth)
+                p_.fail(QStringLiteral("ifade çok iç içe"));
+        }
+        ~Deeper() { --p_.depth_; }
+        Parser& p_;
+    };
+
     void skip()
     {
         while (pos_ < s_.size() && s_[pos_].isSpace())
@@ -156,6 +180,7 @@ private:
 
     NodeP parseOr()
     {
+        const Deeper deeper(*this);
         NodeP l = parseAnd();
         while (takeWord("OR"))
             l = make(Op::Or, {l, parseAnd()});
@@ -170,6 +195,7 @@ private:
     }
     NodeP parseNot()
     {
+        const Deeper deeper(*this);
         const int at = pos_;
         if (takeWord("NOT")) {
             // "NOT" with nothing to negate is a name (a field called "Not").
@@ -224,6 +250,7 @@ private:
     }
     NodeP parseUnary()
     {
+        const Deeper deeper(*this);
         if (take(QStringLiteral("-")))
             return make(Op::Neg, {parseUnary()});
         if (take(QStringLiteral("+")))
@@ -338,6 +365,7 @@ private:
 
     const QString& s_;
     int pos_ = 0;
+    int depth_ = 0;
 };
 
 class Evaluator {
@@ -515,7 +543,7 @@ private:
         static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
         if (f == u"ROUND") {
             arity(n, 1, 2);
-            const int d = a.size() > 1 ? int(num(a[1], "basamak")) : 0;
+            const int d = a.size() > 1 ? whole(a[1], "basamak", -15, 15) : 0;
             return roundHalfAway(num(a[0], "yuvarlama"), d);
         }
         if (f == u"ABS") {
@@ -541,7 +569,7 @@ private:
         if (f == u"LEFT" || f == u"RIGHT") {
             arity(n, 2, 2);
             const QString s = textOf(a[0]);
-            const int k = qMax(0, int(num(a[1], "uzunluk")));
+            const int k = whole(a[1], "uzunluk", 0, std::numeric_limits<int>::max());
             return f == u"LEFT" ? s.left(k) : s.right(k);
         }
         if (f == u"LEN") {
@@ -604,7 +632,10 @@ std::optional<QVariant> Expression::evaluate(EvalScope& scope, QString& error) c
     }
     try {
         Evaluator ev(scope);
-        return ev.eval(*root_);
+        const QVariant v = ev.eval(*root_);
+        if (isNumber(v) && !std::isfinite(v.toDouble()))
+            throw EvalFailure{QStringLiteral("sayı sınırı aşıldı")};
+        return v;
     } catch (const EvalFailure& f) {
         error = f.message;
     } catch (const std::exception& e) {

@@ -489,16 +489,9 @@ private:
         for (int i = 0; i < b.objects.size(); ++i) {
             const ReportObject& o = b.objects[i];
             const Compiled& c = compiled_[index][i];
-            PreparedItem it;
+            PreparedItem it = itemOf(o);
             it.band = label;
             it.object = o.name;
-            it.rect = QRectF(o.x, o.y, o.w, o.h);
-            it.color = o.color;
-            it.fill = o.fill;
-            it.penWidth = o.penWidth;
-            it.penStyle = o.penStyle;
-            it.penColor = o.penColor;
-            it.frame = o.frame;
             double delta = 0;
             auto failed = [&](const QStringList& why) {
                 for (const QString& w : why)
@@ -507,14 +500,8 @@ private:
             switch (o.kind) {
             case ObjectKind::Text: {
                 QStringList why;
-                it.kind = PreparedItem::Kind::Text;
                 it.text = c.text.render(*this, &why);
                 failed(why);
-                it.font = o.font;
-                it.align = o.align;
-                it.valign = o.valign;
-                it.padding = o.padding;
-                it.lineHeight = lineHeightMm(o.font);
                 it.lines = breakText(it.text, o.font, o.w - 2 * o.padding, o.wrap);
                 if (o.shrinkIfEmpty && it.text.isEmpty()) {
                     delta = -o.h;
@@ -525,19 +512,11 @@ private:
                 break;
             }
             case ObjectKind::Line:
-                it.kind = PreparedItem::Kind::Line;
-                it.line = QLineF(o.x, o.y, o.x + o.w, o.y + o.h);
                 it.rect = QRectF(it.line.p1(), it.line.p2()).normalized();
                 break;
             case ObjectKind::Shape:
-                it.kind = o.shape == ShapeKind::Ellipse ? PreparedItem::Kind::Ellipse
-                    : o.shape == ShapeKind::RoundedRectangle ? PreparedItem::Kind::RoundedRectangle
-                                                             : PreparedItem::Kind::Rectangle;
-                it.radius = o.radius;
                 break;
             case ObjectKind::Picture: {
-                it.kind = PreparedItem::Kind::Picture;
-                it.scale = o.scale;
                 if (!o.field.isEmpty()) {
                     QString error;
                     const auto v = c.value.value(*this, error);
@@ -563,11 +542,9 @@ private:
                     errorText(it, o);
                     break;
                 }
-                it.kind = PreparedItem::Kind::Barcode;
                 it.text = data;
                 it.bars = sym.bars;
                 it.barText = o.showText ? sym.text : QString();
-                it.font = o.font;
                 break;
             }
             case ObjectKind::CheckBox: {
@@ -578,9 +555,7 @@ private:
                     errorText(it, o);
                     break;
                 }
-                it.kind = PreparedItem::Kind::CheckBox;
                 it.checked = truthOf(*v);
-                it.cross = o.cross;
                 it.text = it.checked ? QStringLiteral("X") : QString();
                 break;
             }
@@ -699,6 +674,51 @@ const ReportInput::Table* ReportInput::table(const QString& name) const
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+PreparedItem itemOf(const ReportObject& o)
+{
+    PreparedItem it;
+    it.rect = QRectF(o.x, o.y, o.w, o.h);
+    it.color = o.color;
+    it.fill = o.fill;
+    it.penWidth = o.penWidth;
+    it.penStyle = o.penStyle;
+    it.penColor = o.penColor;
+    it.frame = o.frame;
+    switch (o.kind) {
+    case ObjectKind::Text:
+        it.kind = PreparedItem::Kind::Text;
+        it.font = o.font;
+        it.align = o.align;
+        it.valign = o.valign;
+        it.padding = o.padding;
+        it.lineHeight = lineHeightMm(o.font);
+        break;
+    case ObjectKind::Line:
+        it.kind = PreparedItem::Kind::Line;
+        it.line = QLineF(o.x, o.y, o.x + o.w, o.y + o.h);
+        break;
+    case ObjectKind::Shape:
+        it.kind = o.shape == ShapeKind::Ellipse ? PreparedItem::Kind::Ellipse
+            : o.shape == ShapeKind::RoundedRectangle ? PreparedItem::Kind::RoundedRectangle
+                                                     : PreparedItem::Kind::Rectangle;
+        it.radius = o.radius;
+        break;
+    case ObjectKind::Picture:
+        it.kind = PreparedItem::Kind::Picture;
+        it.scale = o.scale;
+        break;
+    case ObjectKind::Barcode:
+        it.kind = PreparedItem::Kind::Barcode;
+        it.font = o.font;
+        break;
+    case ObjectKind::CheckBox:
+        it.kind = PreparedItem::Kind::CheckBox;
+        it.cross = o.cross;
+        break;
+    }
+    return it;
 }
 
 QFont reportFont(const FontSpec& f)

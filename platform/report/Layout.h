@@ -31,6 +31,10 @@ struct ReportInput {
 
 PreparedReport layoutReport(const Design& design, const ReportInput& input);
 
+// An object as an item before its content: its place, colours and pen, its kind, and for a
+// text its font and alignment. The layout and the designer's canvas fill in the rest.
+PreparedItem itemOf(const ReportObject& object);
+
 // The lines a text takes in a width (mm) with a font, as the layout breaks them, and the
 // height of one line (mm). Every output draws these lines, so breaks never differ.
 // The font a text object is drawn in: scaled by points, without hinting, so that its widths

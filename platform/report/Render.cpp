@@ -215,7 +215,10 @@ void paintPage(QPainter& p, const PreparedPage& page, double k)
 
 QImage renderPage(const PreparedPage& page, double dpi)
 {
-    const double k = dpi / 25.4;
+    // A page too large for memory at this resolution is drawn at a lower one.
+    const double area = qMax(1.0, page.size.width()) * qMax(1.0, page.size.height());
+    const double k = qMin(dpi / 25.4, std::sqrt(MaxImagePixels / area));
+    dpi = k * 25.4;
     const QSize px(qMax(1, int(std::ceil(page.size.width() * k))), qMax(1, int(std::ceil(page.size.height() * k))));
     QImage img(px, QImage::Format_RGB32);
     img.setDotsPerMeterX(qRound(dpi / 0.0254));

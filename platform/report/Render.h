@@ -15,7 +15,9 @@ namespace platform::report {
 // millimetre. The painter's device decides the font resolution (its logical dpi).
 void paintPage(QPainter& painter, const PreparedPage& page, double dotsPerMm);
 
-// The page as a white image at dpi.
+// The page as a white image at dpi; a page that would take more than MaxImagePixels there is
+// drawn at the resolution that fits.
+constexpr double MaxImagePixels = 64e6;
 QImage renderPage(const PreparedPage& page, double dpi);
 
 // CSV with ";": one record per printing of a band that holds texts, bar codes or check boxes,

@@ -25,6 +25,11 @@ struct Report::Source {
     QPointer<const platform::Query> detailQuery; // a detail that follows its master query
 };
 
+struct Report::Prepared {
+    Design design;
+    ReportInput input;
+};
+
 Report::Report(QObject* parent)
     : QObject(parent)
     , prepared_(std::make_unique<PreparedReport>())
@@ -75,14 +80,9 @@ void Report::setDesign(const Design& design)
 
 QString Report::printerName() const
 {
-    ReportPrinter& printers = ReportPrinter::instance();
     if (printerChosen_ && !printer_.isEmpty())
         return printer_;
-    const QString def = printers.defaultPrinterName();
-    if (!def.isEmpty())
-        return def;
-    const QStringList all = printers.printerNames();
-    return all.isEmpty() ? QString() : all.first();
+    return ReportPrinter::instance().printerFor(QString());
 }
 
 // ---- data
@@ -206,7 +206,8 @@ ReportInput Report::input() const
 
 bool Report::PrepareReport()
 {
-    *prepared_ = layoutReport(design_, input());
+    preparedFrom_ = std::make_shared<const Prepared>(Prepared{design_, input()});
+    *prepared_ = layoutReport(design_, preparedFrom_->input);
     return !prepared_->pages.isEmpty();
 }
 
@@ -219,6 +220,12 @@ void Report::ShowReport(QWidget* parent)
 void Report::ShowPreparedReport(QWidget* parent)
 {
     auto* preview = new ReportPreview(*prepared_, printerName(), design_.copies, parent);
+    if (previewPageSetup_ && preparedFrom_)
+        preview->setPageSetup(preparedFrom_->design.page, [from = preparedFrom_](const PageSetup& page) {
+            Design d = from->design;
+            d.page = page;
+            return layoutReport(d, from->input);
+        });
     if (modalPreview_) {
         preview->showModal();
         preview->deleteLater();

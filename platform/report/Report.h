@@ -100,6 +100,9 @@ public:
     // Shows the pages prepared last.
     void ShowPreparedReport(QWidget* parent = nullptr);
     void setModalPreview(bool modal) { modalPreview_ = modal; }
+    // With true, the preview offers "Sayfa Yapısı": the pages prepared last are laid out again,
+    // from the same data, on the paper and margins the user sets there.
+    void setPreviewPageSetup(bool on) { previewPageSetup_ = on; }
 
     // Prepares and prints on printerName() with no window and no dialog.
     PrintResult Print();
@@ -137,6 +140,10 @@ private:
     QString printError_;
     bool printIfEmpty_ = true;
     bool modalPreview_ = false;
+    bool previewPageSetup_ = false;
+    // What the pages prepared last were laid out from.
+    struct Prepared;
+    std::shared_ptr<const Prepared> preparedFrom_;
     std::vector<std::unique_ptr<Source>> sources_;
     QVariantMap variables_;
     std::unique_ptr<PreparedReport> prepared_;

@@ -92,34 +92,14 @@ const BandKind allKinds[] = {BandKind::PageHeader, BandKind::Title, BandKind::Ma
 // How an object looks on the canvas: as it prints, with its raw text.
 PreparedItem canvasItem(const ReportObject& o)
 {
-    PreparedItem it;
-    it.rect = QRectF(o.x, o.y, o.w, o.h);
-    it.color = o.color;
-    it.fill = o.fill;
-    it.penWidth = o.penWidth;
-    it.penStyle = o.penStyle;
-    it.penColor = o.penColor;
-    it.frame = o.frame;
+    PreparedItem it = itemOf(o);
     switch (o.kind) {
     case ObjectKind::Text:
-        it.kind = PreparedItem::Kind::Text;
         it.text = o.text;
-        it.font = o.font;
-        it.align = o.align;
-        it.valign = o.valign;
-        it.padding = o.padding;
-        it.lineHeight = lineHeightMm(o.font);
         it.lines = breakText(o.text, o.font, o.w - 2 * o.padding, o.wrap);
         break;
     case ObjectKind::Line:
-        it.kind = PreparedItem::Kind::Line;
-        it.line = QLineF(o.x, o.y, o.x + o.w, o.y + o.h);
-        break;
     case ObjectKind::Shape:
-        it.kind = o.shape == ShapeKind::Ellipse ? PreparedItem::Kind::Ellipse
-            : o.shape == ShapeKind::RoundedRectangle ? PreparedItem::Kind::RoundedRectangle
-                                                     : PreparedItem::Kind::Rectangle;
-        it.radius = o.radius;
         break;
     case ObjectKind::Picture:
         it.kind = PreparedItem::Kind::Text;
@@ -133,7 +113,6 @@ PreparedItem canvasItem(const ReportObject& o)
             if (!img.isNull()) {
                 it.kind = PreparedItem::Kind::Picture;
                 it.image = img;
-                it.scale = o.scale;
             }
         }
         break;
@@ -141,16 +120,12 @@ PreparedItem canvasItem(const ReportObject& o)
         const BarcodeSymbol s = encodeBarcode(o.symbology, o.symbology.startsWith(QLatin1String("ean"), Qt::CaseInsensitive)
                                                                 ? QStringLiteral("400638133393")
                                                                 : QStringLiteral("123456"));
-        it.kind = PreparedItem::Kind::Barcode;
         it.bars = s.bars;
         it.barText = o.showText ? o.data : QString();
-        it.font = o.font;
         break;
     }
     case ObjectKind::CheckBox:
-        it.kind = PreparedItem::Kind::CheckBox;
         it.checked = true;
-        it.cross = o.cross;
         break;
     }
     return it;
@@ -905,8 +880,8 @@ void ReportDesigner::insertField(const QString& dataset, const QString& field)
 
 void ReportDesigner::setPage(const PageSetup& page)
 {
-    if (page.marginLeft + page.marginRight >= page.width) {
-        status->setText(QStringLiteral("Kenar boşlukları sayfadan geniş olamaz"));
+    if (const QString why = pageSetupError(page); !why.isEmpty()) {
+        status->setText(why);
         return;
     }
     REMEMBER();
@@ -988,7 +963,7 @@ void ReportDesigner::preview()
     PreparedReport pages = layoutReport(design_, sample_);
     if (pages.title.isEmpty())
         pages.title = QStringLiteral("Önizleme");
-    ReportPreview view(pages, ReportPrinter::instance().defaultPrinterName(), design_.copies);
+    ReportPreview view(pages, ReportPrinter::instance().printerFor(design_.printer), design_.copies);
     view.showModal();
     if (!pages.diagnostics.isEmpty())
         status->setText(pages.diagnostics.join(QStringLiteral("; ")));

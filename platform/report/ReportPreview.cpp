@@ -1,13 +1,19 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/report/PageSetupDialog.h"
+#include "platform/report/PreparedFile.h"
 #include "platform/report/Render.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -31,6 +37,15 @@ QString fileBase(const QString& title)
             || c == u'>' || c == u'|')
             c = u'_';
     return s;
+}
+
+const QString PagesFilter = QStringLiteral("Kaydedilmiş rapor (*.rpr);;Tüm dosyalar (*)");
+
+// Text as find compares it: Turkish case folded.
+QString folded(const QString& s)
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return turkish.toLower(s);
 }
 
 } // namespace
@@ -66,7 +81,7 @@ ReportPreview::ReportPreview(const PreparedReport& report, const QString& printe
     button(btnNext, QStringLiteral(">"), "btnNext", QStringLiteral("Sonraki sayfa"), [this] { setPage(page_ + 1); });
     button(btnLast, QStringLiteral(">|"), "btnLast", QStringLiteral("Son sayfa"),
            [this] { setPage(int(report_.pages.size()) - 1); });
-    bar->addSpacing(12);
+    bar->addSpacing(6);
     button(btnZoomOut, QStringLiteral("-"), "btnZoomOut", QStringLiteral("Uzaklaştır"), [this] { setZoom(zoom_ / 1.25); });
     button(btnZoomIn, QStringLiteral("+"), "btnZoomIn", QStringLiteral("Yakınlaştır"), [this] { setZoom(zoom_ * 1.25); });
     button(btnWhole, QStringLiteral("Sayfa"), "btnWhole", QStringLiteral("Bütün sayfa"), [this] {
@@ -77,11 +92,32 @@ ReportPreview::ReportPreview(const PreparedReport& report, const QString& printe
         const QSize room = scroll_->viewport()->size();
         setZoom(qMin(room.width() / (mm.width() * dpmm), room.height() / (qMax(1.0, mm.height()) * dpmm)));
     });
-    bar->addSpacing(12);
+    bar->addSpacing(6);
+    edFind = new QLineEdit(this);
+    edFind->setObjectName(QStringLiteral("edFind"));
+    edFind->setPlaceholderText(QStringLiteral("Aranacak metin"));
+    edFind->setClearButtonEnabled(true);
+    edFind->setMinimumWidth(110);
+    edFind->setMaximumWidth(180);
+    bar->addWidget(edFind);
+    button(btnFind, QStringLiteral("Bul"), "btnFind", QStringLiteral("Metni sayfalarda bul (Enter: sonrakini bul)"),
+           [this] { findNext(); });
+    connectGuarded(edFind, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    connect(edFind, &QLineEdit::textChanged, this, [this] {
+        found_ = -1;
+        render();
+    });
+    bar->addSpacing(6);
+    button(btnOpen, QStringLiteral("Aç"), "btnOpen", QStringLiteral("Kaydedilmiş raporu aç"), [this] { openPages(); });
+    button(btnSave, QStringLiteral("Kaydet"), "btnSave", QStringLiteral("Raporu dosyaya kaydet"), [this] { savePages(); });
     button(btnPrint, QStringLiteral("Yazdır"), "btnPrint", QStringLiteral("Yazıcıya gönder"), [this] { printPages(); });
+    button(btnPageSetup, QStringLiteral("Sayfa Yapısı"), "btnPageSetup", QStringLiteral("Kağıt ve kenar boşlukları"),
+           [this] { pageSetup(); });
+    btnPageSetup->hide();
     button(btnCsv, QStringLiteral("CSV"), "btnCsv", QStringLiteral("CSV dosyasına aktar (;)"), [this] { exportCsv(); });
     button(btnJpeg, QStringLiteral("JPEG"), "btnJpeg", QStringLiteral("JPEG resmi olarak kaydet"), [this] { exportJpeg(); });
     bar->addStretch();
+    button(btnHelp, QStringLiteral("Yardım"), "btnHelp", QStringLiteral("Önizlemenin tuşları"), [this] { showHelp(); });
     button(btnClose, QStringLiteral("Kapat"), "btnClose", QStringLiteral("Önizlemeyi kapat"), [this] { close(); });
 
     scroll_ = new QScrollArea(this);
@@ -92,16 +128,36 @@ ReportPreview::ReportPreview(const PreparedReport& report, const QString& printe
     scroll_->setWidget(pageView);
     layout->addWidget(scroll_);
 
-    resize(900, 760);
+    resize(1000, 760);
     if (const QScreen* s = screen())
-        resize(qMin(900, s->availableGeometry().width()), qMin(760, s->availableGeometry().height()));
+        resize(qMin(1000, s->availableGeometry().width()), qMin(760, s->availableGeometry().height()));
     render();
 }
 
 void ReportPreview::setPage(int page)
 {
     const int n = report_.pages.size();
-    page_ = qBound(0, page, qMax(0, n - 1));
+    const int to = qBound(0, page, qMax(0, n - 1));
+    if (to != page_)
+        found_ = -1;
+    page_ = to;
+    render();
+}
+
+void ReportPreview::setPageSetup(const PageSetup& page, Relayout relayout)
+{
+    setup_ = page;
+    relayout_ = std::move(relayout);
+    btnPageSetup->setVisible(bool(relayout_));
+}
+
+void ReportPreview::showPages(const PreparedReport& report)
+{
+    report_ = report;
+    page_ = 0;
+    found_ = -1;
+    if (!report_.title.isEmpty())
+        setWindowTitle(report_.title);
     render();
 }
 
@@ -119,16 +175,23 @@ void ReportPreview::render()
     btnPrior->setEnabled(page_ > 0);
     btnNext->setEnabled(page_ + 1 < n);
     btnLast->setEnabled(page_ + 1 < n);
-    btnPrint->setEnabled(n > 0);
-    btnCsv->setEnabled(n > 0);
-    btnJpeg->setEnabled(n > 0);
+    for (QToolButton* b : {btnPrint, btnCsv, btnJpeg, btnSave, btnFind})
+        b->setEnabled(n > 0);
     if (n == 0) {
         pageView->setPixmap(QPixmap());
         pageView->adjustSize();
         return;
     }
     const double dpi = logicalDpiX() * zoom_ * devicePixelRatioF();
-    QImage img = renderPage(report_.pages[page_], dpi);
+    const PreparedPage& page = report_.pages[page_];
+    QImage img = renderPage(page, dpi);
+    if (found_ >= 0 && found_ < page.items.size()) {
+        // The image may be drawn coarser than asked: its own pixels per millimetre.
+        const double k = img.width() / page.size.width();
+        const QRectF r = page.items[found_].rect;
+        QPainter p(&img);
+        p.fillRect(QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k), QColor(255, 200, 0, 110));
+    }
     img.setDevicePixelRatio(devicePixelRatioF());
     pageView->setPixmap(QPixmap::fromImage(img));
     pageView->adjustSize();
@@ -169,6 +232,103 @@ void ReportPreview::exportJpeg()
     QString error;
     if (!writeJpeg(report_, picker.fileName, error))
         Dialogs::instance().inform(error);
+}
+
+} // namespace platform::report
+
+namespace platform::report {
+
+void ReportPreview::savePages()
+{
+    FilePicker picker{QStringLiteral("Raporu Kaydet"), PagesFilter, QDir::currentPath(),
+                      QDir::current().filePath(fileBase(report_.title) + QStringLiteral(".rpr"))};
+    picker.save = true;
+    if (!Dialogs::instance().pickFile(picker))
+        return;
+    QSaveFile f(picker.fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(writePrepared(report_)) < 0 || !f.commit())
+        Dialogs::instance().inform(QStringLiteral("%1 yazılamadı: %2").arg(picker.fileName, f.errorString()));
+}
+
+void ReportPreview::openPages()
+{
+    FilePicker picker{QStringLiteral("Rapor Aç"), PagesFilter, QDir::currentPath(), QString()};
+    if (!Dialogs::instance().pickFile(picker))
+        return;
+    QFile f(picker.fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Dialogs::instance().inform(QStringLiteral("%1 açılamadı: %2").arg(picker.fileName, f.errorString()));
+        return;
+    }
+    const PreparedRead read = readPrepared(f.readAll());
+    if (!read.ok) {
+        Dialogs::instance().inform(QStringLiteral("%1: %2").arg(picker.fileName, read.error));
+        return;
+    }
+    // Pages from a file have no design and data behind them to lay out again.
+    setPageSetup(setup_, nullptr);
+    showPages(read.report);
+}
+
+bool ReportPreview::findNext()
+{
+    const QString wanted = folded(edFind->text().trimmed());
+    const int n = report_.pages.size();
+    if (wanted.isEmpty() || n == 0)
+        return false;
+    // From just after the place found last, through every page and round to it again.
+    int page = page_, from = found_ + 1;
+    for (int step = 0; step <= n; ++step) {
+        const QVector<PreparedItem>& items = report_.pages[page].items;
+        for (int i = from; i < items.size(); ++i) {
+            const PreparedItem& it = items[i];
+            if ((it.kind == PreparedItem::Kind::Text || it.kind == PreparedItem::Kind::Barcode)
+                && folded(it.text).contains(wanted)) {
+                page_ = page;
+                found_ = i;
+                render();
+                const double k = pageView->width() / report_.pages[page].size.width();
+                scroll_->ensureVisible(int(it.rect.center().x() * k), int(it.rect.center().y() * k));
+                return true;
+            }
+        }
+        page = (page + 1) % n;
+        from = 0;
+    }
+    found_ = -1;
+    render();
+    Dialogs::instance().inform(QStringLiteral("\"%1\" bulunamadı.").arg(edFind->text().trimmed()));
+    return false;
+}
+
+void ReportPreview::pageSetup()
+{
+    if (!relayout_)
+        return;
+    PageSetupDialog dialog(setup_, this);
+    if (dialog.showModal() != ModalResult::Ok)
+        return;
+    setup_ = dialog.page();
+    PreparedReport pages = relayout_(setup_);
+    if (pages.title.isEmpty())
+        pages.title = report_.title;
+    showPages(pages);
+}
+
+void ReportPreview::showHelp()
+{
+    QStringList lines{
+        QStringLiteral("|<  <  >  >|   İlk, önceki, sonraki, son sayfa"),
+        QStringLiteral("-  +  Sayfa   Uzaklaştır, yakınlaştır, bütün sayfa"),
+        QStringLiteral("Bul   Yazılan metni sayfalarda arar; Enter sonrakini bulur"),
+        QStringLiteral("Aç, Kaydet   Kaydedilmiş raporu açar, raporu dosyaya kaydeder (.rpr)"),
+        QStringLiteral("Yazdır   Raporun yazıcısına gönderir"),
+    };
+    if (btnPageSetup->isVisible())
+        lines << QStringLiteral("Sayfa Yapısı   Kağıdı ve kenar boşluklarını değiştirip raporu yeniden dizer");
+    lines << QStringLiteral("CSV, JPEG   Sayfaları CSV (;) ya da JPEG dosyasına aktarır")
+          << QStringLiteral("Kapat   Önizlemeyi kapatır");
+    Dialogs::instance().inform(lines.join(u'\n'));
 }
 
 } // namespace platform::report

@@ -24,6 +24,17 @@ ReportPrinter* ReportPrinter::setInstance(ReportPrinter* printer)
     return Seam<ReportPrinter>::install(printer);
 }
 
+QString ReportPrinter::printerFor(const QString& printer) const
+{
+    if (!printer.isEmpty() && hasPrinter(printer))
+        return printer;
+    const QString def = defaultPrinterName();
+    if (!def.isEmpty())
+        return def;
+    const QStringList all = printerNames();
+    return all.isEmpty() ? QString() : all.first();
+}
+
 void SystemReportPrinter::refresh() const
 {
     const qint64 now = Clock::instance().monotonicMs();

@@ -21,6 +21,9 @@ public:
                        const QString& jobName, int copies, QString& error) = 0;
 
     bool hasPrinter(const QString& name) const { return printerNames().contains(name); }
+    // Where a design naming printer prints: that printer when the terminal has it, else the
+    // default one, else the first; "" when the terminal has none.
+    QString printerFor(const QString& printer) const;
 
     // The installed printer, or the system's when none is.
     static ReportPrinter& instance();

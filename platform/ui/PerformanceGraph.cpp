@@ -78,9 +78,10 @@ void PerformanceGraph::paintEvent(QPaintEvent*)
         top = std::max(top, points_[i].value);
         bottom = std::min(bottom, points_[i].value);
     }
-    const double span = top - bottom;
-    const int h = r.height() - 4;
-    const auto yOf = [&](int v) { return 2 + h - (v - bottom) * h / span; };
+    // In double: the span of two ints, or a value times the height, may not fit an int.
+    const double span = double(top) - bottom;
+    const double h = r.height() - 4;
+    const auto yOf = [&](int v) { return 2 + h - (double(v) - bottom) * h / span; };
     const auto xOf = [&](int i) { return r.width() - 1 - (points_.size() - 1 - i) * gridSize_; };
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = first; i < points_.size(); ++i) {

@@ -257,6 +257,12 @@ TEST_F(CallTest, TheOrderWindowsPictureShowsTheCallLog)
     QTest::mouseClick(SiparisForm1->ui->Image1, Qt::LeftButton);
     EXPECT_TRUE(LogForm1->isVisible());
     EXPECT_EQ(LogForm1->windowTitle(), QStringLiteral("Çağrı Kaydı"));
+
+    // Left open behind the order window, it comes to the front again.
+    SiparisForm1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(SiparisForm1));
+    QTest::mouseClick(SiparisForm1->ui->Image1, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(LogForm1));
     LogForm1->hide();
     SiparisForm1->hide();
 }

@@ -165,6 +165,38 @@ TEST(Halls, ARenamedHallTakesItsTablesAndAHallWithTablesStays)
     EXPECT_EQ(halls()->footerText(), QStringLiteral("2"));
 }
 
+TEST(Halls, AHallRenamedElsewhereIsNeitherDeletedNorGivenTablesUnderItsOldName)
+{
+    DefsTerminal t;
+    SalonTan1->show();
+    MasaTan1->show();
+    // Another terminal renames "Teras", whose tables go along; this window still shows "Teras".
+    auto other = t.term.testDb().connect();
+    other->execScript(QStringLiteral("UPDATE SalonTan SET SalonAdi='Veranda' WHERE Id=2"));
+    other->execScript(QStringLiteral("UPDATE MasaTanim SET Salon='Veranda' WHERE Salon='Teras'"));
+
+    t.dialogs.expectConfirm(QStringLiteral("Kayıt silinsin mi?"), DlgAnswer::Yes);
+    DefsTerminal::clickCell(halls(), 1, col(halls(), "SalonAdi"));
+    t.press(SalonTan1, Nav::Delete);
+    t.dialogs.verify();
+    EXPECT_EQ(t.errors, QStringList{QStringLiteral(
+        "\"Teras\" salonu başka bir terminalde değiştirilmiş; silinmedi. Listeyi yenileyin.")});
+    EXPECT_EQ(t.value(QStringLiteral("SELECT SalonAdi FROM SalonTan WHERE Id=2")).toString(), QStringLiteral("Veranda"));
+    EXPECT_EQ(hallOfTables(t), QStringList({"M1@Salon", "M2@Salon", "T1@Veranda", "T2@Veranda"}));
+    EXPECT_EQ(halls()->footerText(), QStringLiteral("2"));
+
+    t.errors.clear();
+
+    // The table window's hall list still offers "Teras": a table moved there would be on no tab.
+    chooseHall(0, QStringLiteral("Teras"));
+    t.press(MasaTan1, Nav::Post);
+    EXPECT_EQ(t.errors, QStringList{QStringLiteral(
+        "\"Teras\" adında bir salon artık yok; masa kaydedilmedi. Salon listesini yenileyin.")});
+    EXPECT_TRUE(MasaTan1->qMasaTanim1.isEditing());
+    t.press(MasaTan1, Nav::Cancel);
+    EXPECT_EQ(hallOfTables(t), QStringList({"M1@Salon", "M2@Salon", "T1@Veranda", "T2@Veranda"}));
+}
+
 TEST(Pickers, StoreTheFileNameOnlyAndACancelChangesNothing)
 {
     DefsTerminal t;

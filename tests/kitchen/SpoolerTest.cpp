@@ -5,6 +5,7 @@
 #include "support/StatementCounter.h"
 #include "support/TestDb.h"
 #include "support/TestTerminal.h"
+#include "support/TicketDesign.h"
 
 #include "kelvora/data/Spooler.h"
 #include "platform/db/Query.h"
@@ -24,31 +25,6 @@ namespace report = platform::report;
 
 namespace {
 
-// A ticket design: each line as "name quantity-to-make", on the named printer.
-void writeTicket(const QString& file, const QString& printer)
-{
-    report::Design d;
-    d.printer = printer;
-    d.page.height = 0;
-    report::Band title;
-    title.kind = report::BandKind::Title;
-    report::ReportObject head;
-    head.text = QStringLiteral("[YaziciAdi] [frDBDataSet1.Unvan] Mutfak_[frDBDataSet1.Irsaliye_id]");
-    head.w = 180;
-    title.objects << head;
-    report::Band lines;
-    lines.kind = report::BandKind::Master;
-    lines.dataset = QStringLiteral("frDBDataSet2");
-    report::ReportObject line;
-    line.text = QStringLiteral("[Aciklama] [Miktar - Yazdir]");
-    line.w = 180;
-    lines.objects << line;
-    d.bands = {title, lines};
-    QFile f(QDir::current().filePath(file));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(report::writeDesign(d));
-}
-
 KitchenDefinition def(const char* name, const char* design, QStringList groups, qint64 id = 1)
 {
     return {id, QString::fromUtf8(name), QString::fromUtf8(design), std::move(groups)};
@@ -59,8 +35,11 @@ struct Kitchen {
     explicit Kitchen(const QString& rows)
         : db(rows)
     {
-        writeTicket(QStringLiteral("K1.frf"), QStringLiteral("Mutfak"));
-        writeTicket(QStringLiteral("K2.frf"), QStringLiteral("Bar"));
+        // Each line as "name quantity-to-make".
+        for (const auto& [file, printer] : {std::pair{"K1.frf", "Mutfak"}, std::pair{"K2.frf", "Bar"}})
+            test::writeTicketDesign(QString::fromLatin1(file), QString::fromLatin1(printer),
+                                    QStringLiteral("[YaziciAdi] [frDBDataSet1.Unvan] Mutfak_[frDBDataSet1.Irsaliye_id]"),
+                                    QStringLiteral("[Aciklama] [Miktar - Yazdir]"));
     }
     // "Aciklama Miktar/Yazdir" of every line of a document, in order.
     QStringList lines(int doc)
@@ -260,4 +239,28 @@ TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)
     EXPECT_EQ(statements.statements(), QStringList{"Select * From Yazici Where Yazdir>0 Order By Id"});
     EXPECT_EQ(pass.documents, 0);
     EXPECT_TRUE(k.jobs().isEmpty());
+}
+
+TEST(KitchenSpooler, ARefusingPrinterHoldsBackOnlyItsOwnTicket)
+{
+    Kitchen k(kDocument);
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"}),
+                                          def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
+    KitchenSpooler spooler(k.db.db(), k.report);
+    k.printers.setFailure(QStringLiteral("kağıt bitti"), QStringLiteral("Bar"));
+    for (int i = 0; i < 2; ++i) {
+        const auto pass = spooler.pass(defs);
+        ASSERT_EQ(pass.failures.size(), 1);
+        EXPECT_TRUE(pass.failures[0].contains(QStringLiteral("Bar (kağıt bitti)"))) << pass.failures[0].toStdString();
+    }
+    EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2"}) << "not again at every pass";
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/1", "Tavla 1/1"}));
+    EXPECT_EQ(k.queue(), QStringList{"10"});
+
+    k.printers.setFailure(QString());
+    EXPECT_TRUE(spooler.pass(defs).failures.isEmpty());
+    EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2",
+                                     "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 2"}));
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
+    EXPECT_TRUE(k.queue().isEmpty());
 }

@@ -2,6 +2,7 @@
 // the table menu, the "Yazdır" and "Dizaynlar" commands of the main menu.
 #include "kelvo/KelvoFixture.h"
 #include "support/FakeReportPrinter.h"
+#include "support/TicketDesign.h"
 
 #include "kelvora/backoffice/GenelTan.h"
 #include "platform/report/Design.h"
@@ -9,8 +10,10 @@
 #include "platform/report/ReportPreview.h"
 #include "ui_GenelTan.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 
 using namespace kelvotest;
 using test::FakeReportPrinter;
@@ -25,28 +28,10 @@ const QString kRows = kRestaurant + QStringLiteral(
     "UPDATE StokKal SET Grup='İçecek', Yazdir=0;"
     "INSERT INTO YaziciTanim (Id, YaziciAdi, DizaynAdi, GrupAdi) VALUES (1, 'Bar', 'Bar1.frf', '1');");
 
+// A design that prints its own file name and the table, then one line per line.
 void writeDesign(const QString& dir, const QString& file, const QString& printer, const QString& line)
 {
-    report::Design d;
-    d.printer = printer;
-    d.page.height = 0;
-    report::Band title;
-    title.kind = report::BandKind::Title;
-    report::ReportObject head;
-    head.w = 150;
-    head.text = QStringLiteral("%1 [frDBDataSet1.Unvan]").arg(file);
-    title.objects << head;
-    report::Band lines;
-    lines.kind = report::BandKind::Master;
-    lines.dataset = QStringLiteral("frDBDataSet2");
-    report::ReportObject l;
-    l.w = 150;
-    l.text = line;
-    lines.objects << l;
-    d.bands = {title, lines};
-    QFile f(dir + u'/' + file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(report::writeDesign(d));
+    test::writeTicketDesign(dir + u'/' + file, printer, QStringLiteral("%1 [frDBDataSet1.Unvan]").arg(file), line);
 }
 
 struct PrintingTerminal : Terminal {
@@ -82,6 +67,32 @@ struct PrintingTerminal : Terminal {
 };
 
 } // namespace
+
+TEST(KitchenWindow, ThePrintingCommandsAreReachedByTheirNames)
+{
+    PrintingTerminal t;
+    t.startUp();
+    const struct {
+        const char* name;
+        const char* menu;
+        const char* caption;
+    } items[] = {
+        {"AdisyonFii1", "Dizaynlar", "Adisyon Fişi"},
+        {"MutfakFii1", "Dizaynlar", "Mutfak Fişi"},
+        {"Se1", "Dizaynlar", "Seç"},
+        {"AdisyonFii2", "Yazdır", "Adisyon Fişi"},
+        {"MutfakFii2", "Yazdır", "Mutfak Fişi"},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.name);
+        const auto* action = Menu1->findChild<QAction*>(QString::fromLatin1(i.name));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(i.caption));
+        const auto* menu = qobject_cast<QMenu*>(action->parent());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), QString::fromUtf8(i.menu));
+    }
+}
 
 TEST(KitchenWindow, ThePrintManagersTimerPrintsTicketsAndRunsOn)
 {
@@ -195,7 +206,7 @@ TEST(KitchenWindow, TheBillCommandShowsThePreparedBill)
     PrintingTerminal t;
     t.startUp();
     t.openBill(7);
-    Menu1->AdisyonFisi2->trigger();
+    Menu1->AdisyonFii2->trigger();
     report::ReportPreview* preview = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible())
@@ -235,7 +246,7 @@ TEST(KitchenWindow, ChoosingADesignFile)
             t.dialogs.expectPickFile(pick ? std::optional<QString>(t.term.dir() + u'/' + *pick) : std::nullopt);
             if (!pick || pick->startsWith(u'*'))
                 t.dialogs.expectInform(QStringLiteral("Dosya Seçilmedi!"));
-            Menu1->Sec1->trigger();
+            Menu1->Se1->trigger();
         }
         t.dialogs.verify();
         EXPECT_EQ(runs, c.designers);
@@ -253,8 +264,8 @@ TEST(KitchenWindow, AfterTheDesignerTicketsAndBillsStillPrintWithoutAWindow)
         seen = d.windowTitle();
         d.close();
     });
-    Menu1->AdisyonFisi1->trigger();
-    Menu1->MutfakFisi1->trigger();
+    Menu1->AdisyonFii1->trigger();
+    Menu1->MutfakFii1->trigger();
     EXPECT_EQ(seen, QStringLiteral("Rapor Dizaynı - Mutfak1.frf"));
 
     t.db().execScript(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (7, 1);"));

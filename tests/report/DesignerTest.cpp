@@ -198,6 +198,35 @@ TEST(DesignerTest, PreviewUsesTheReportsDataAndPrintsNothing)
     EXPECT_TRUE(f.printers.jobs().isEmpty());
 }
 
+TEST(DesignerTest, ThePreviewPrintsOnTheDesignsPrinter)
+{
+    const struct {
+        QStringList printers;
+        const char* byDefault;
+        const char* expected;
+    } cases[] = {
+        {{"Ofis", "Kasa"}, "Ofis", "Kasa"},
+        {{"Ofis", "Depo"}, "Depo", "Depo"}, // the design's printer missing: the default
+        {{"Ofis", "Depo"}, "", "Ofis"},     // and no default: the first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Fixture f;
+        f.printers.setPrinters(c.printers, QString::fromLatin1(c.byDefault));
+        auto preview = testsupport::onModal<ReportPreview>([&](ReportPreview& p) {
+            QTest::mouseClick(p.btnPrint, Qt::LeftButton);
+            p.close();
+        });
+        auto driver = testsupport::onModal<ReportDesigner>([&](ReportDesigner& d) {
+            QTest::mouseClick(d.btnPreview, Qt::LeftButton);
+            d.close();
+        });
+        f.report.DesignReport(kFile);
+        ASSERT_EQ(f.printers.jobs().size(), 1);
+        EXPECT_EQ(f.printers.jobs()[0].printer, QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(DesignerTest, KeysMoveAndDeleteAndBandsTakeTheirOptions)
 {
     Fixture f;

@@ -129,3 +129,24 @@ TEST(ExpressionTest, SyntaxErrorsAreFoundBeforePrinting)
     EXPECT_TRUE(TextTemplate::parse(QStringLiteral("[a.b] [1+2] düz")).errors().isEmpty());
     EXPECT_FALSE(Expression::parse(QStringLiteral("'kapanmayan")).ok());
 }
+
+TEST(ExpressionTest, DeepOrHugeTextsFailPlainly)
+{
+    const QString huge = QString(400, u'9');
+    const struct {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {u'[' + QString(100000, u'(') + u'1' + QString(100000, u')') + u']', ErrorText},
+        {u'[' + QString(100000, u'-') + QStringLiteral("1]"), ErrorText},
+        {u'[' + QStringLiteral("NOT ").repeated(50000) + QStringLiteral("1]"), ErrorText},
+        {QStringLiteral("[((((1))))+(-(-2))]"), QStringLiteral("3")},
+        {u'[' + huge + QStringLiteral(":#,##0.00]"), ErrorText},
+        {u'[' + QStringLiteral("Fiyat*").repeated(120) + QStringLiteral("1]"), ErrorText},
+        {QStringLiteral("[ROUND(1.25, 99999999999)] [ROUND(1250, -99999999999)]"), QStringLiteral("1,25 0")},
+        {QStringLiteral("[LEFT('abc', 99999999999)][RIGHT('abc', -99999999999)]"), QStringLiteral("abc")},
+    };
+    OneRow scope;
+    for (const auto& c : cases)
+        EXPECT_EQ(TextTemplate::parse(c.text).render(scope), c.expected) << c.text.left(40).toStdString();
+}

@@ -1,6 +1,8 @@
-// What leaves the engine: CSV bytes, JPEG pages, and the renderer's millimetres on a device.
+// What leaves the engine: CSV bytes, JPEG pages, saved pages, and the renderer's millimetres on
+// a device.
 #include "ReportFixture.h"
 
+#include "platform/report/PreparedFile.h"
 #include "platform/report/Render.h"
 
 #include <QDir>
@@ -42,6 +44,20 @@ DataTable listRows()
                  {{QStringLiteral("Çay"), 1234.5, true, QStringLiteral("A1")},
                   {QStringLiteral("Su; \"soğuk\""), 5.0, false, QStringLiteral("B2")},
                   {QStringLiteral(" iki\nsatır"), 0.0, true, QStringLiteral("C3")}});
+}
+
+// A page of a size with one black box on it.
+PreparedPage blackBox(QSizeF size, QRectF mm)
+{
+    PreparedPage page;
+    page.size = size;
+    PreparedItem box;
+    box.kind = PreparedItem::Kind::Rectangle;
+    box.rect = mm;
+    box.fill = Qt::black;
+    box.penWidth = 0;
+    page.items << box;
+    return page;
 }
 
 } // namespace
@@ -96,14 +112,7 @@ TEST(OutputTest, JpegPagesAreNamedByNumberAndDrawTheirItems)
 
 TEST(OutputTest, ImagesAtAnyResolutionPutItemsAtTheirMillimetres)
 {
-    PreparedPage page;
-    page.size = QSizeF(50, 30);
-    PreparedItem box;
-    box.kind = PreparedItem::Kind::Rectangle;
-    box.rect = QRectF(10, 5, 20, 10);
-    box.fill = Qt::black;
-    box.penWidth = 0;
-    page.items << box;
+    const PreparedPage page = blackBox(QSizeF(50, 30), QRectF(10, 5, 20, 10));
     for (const double dpi : {72.0, 203.0, 600.0}) {
         const QImage img = renderPage(page, dpi);
         const double k = dpi / 25.4;
@@ -114,5 +123,72 @@ TEST(OutputTest, ImagesAtAnyResolutionPutItemsAtTheirMillimetres)
         EXPECT_GT(at(9, 6), 192) << dpi;
         EXPECT_GT(at(31, 6), 192) << dpi;
         EXPECT_GT(at(20, 16), 192) << dpi;
+    }
+}
+
+TEST(OutputTest, AHugePageIsDrawnSmallerInsteadOfExhaustingMemory)
+{
+    const QImage img = renderPage(blackBox(QSizeF(5000, 5000), QRectF(4000, 4000, 1000, 1000)), 150);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_LE(double(img.width()) * img.height(), MaxImagePixels);
+    EXPECT_EQ(img.width(), img.height());
+    EXPECT_LT(qGray(img.pixel(img.width() * 9 / 10, img.height() * 9 / 10)), 64);
+    EXPECT_GT(qGray(img.pixel(img.width() / 2, img.height() / 2)), 192);
+}
+
+TEST(OutputTest, SavedPagesReadBackAndDrawAlike)
+{
+    PreparedReport r = layoutReport(listDesign(), input({named(QStringLiteral("L"), listRows())}));
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    PreparedItem picture;
+    picture.kind = PreparedItem::Kind::Picture;
+    picture.rect = QRectF(70, 80, 10, 5);
+    picture.image = logo;
+    r.pages[0].items << picture;
+    r.diagnostics << QStringLiteral("bir uyarı");
+
+    const QByteArray once = writePrepared(r);
+    const PreparedRead back = readPrepared(once);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.report.title, r.title);
+    EXPECT_EQ(back.report.diagnostics, r.diagnostics);
+    EXPECT_EQ(writePrepared(back.report), once);
+    EXPECT_EQ(toCsv(back.report), toCsv(r));
+    ASSERT_EQ(back.report.pages.size(), r.pages.size());
+    for (int p = 0; p < r.pages.size(); ++p)
+        EXPECT_EQ(renderPage(back.report.pages[p], 100), renderPage(r.pages[p], 100)) << p;
+}
+
+TEST(OutputTest, AFileThatHoldsNoSavedPagesIsRefusedWithItsReason)
+{
+    const QByteArray head = "{\"format\": \"kelvora-pages\", \"version\": 1, ";
+    const struct {
+        QByteArray content;
+        const char* why;
+    } cases[] = {
+        {"kırık {", "kaydedilmiş bir rapor değil"},
+        {"{\"format\": \"kelvora-report\", \"version\": 1, \"bands\": []}", "kaydedilmiş bir rapor değil"},
+        {"{\"format\": \"kelvora-pages\", \"version\": 9, \"pages\": []}", "sürümü 9"},
+        {head + "\"title\": 1, \"pages\": []}", "\"title\" metin"},
+        {head + "\"pages\": {}}", "\"pages\" dizisi eksik"},
+        {head + "\"pages\": [{\"width\": 80, \"items\": []}]}", "sayfa 1: genişlik ya da yükseklik eksik"},
+        {head + "\"pages\": [{\"width\": 1e300, \"height\": 0, \"items\": []}]}", "\"width\" 1 ile"},
+        {head + "\"pages\": [{\"width\": 80, \"height\": 0, \"items\": [{\"rect\": [0, 0, 1, 1]}]}]}", "\"kind\" eksik"},
+        {head + "\"pages\": [{\"width\": 80, \"height\": 0, \"items\": [{\"kind\": \"ses\", \"rect\": [0, 0, 1, 1]}]}]}",
+         "tanınmıyor: ses"},
+        {head + "\"pages\": [{\"width\": 80, \"height\": 0, \"items\": [{\"kind\": \"text\", \"rect\": [0, 0, 1]}]}]}",
+         "öğe 1: \"rect\" dört sayı"},
+        {head + "\"pages\": [{\"width\": 80, \"height\": 0, \"items\": [{\"kind\": \"barcode\", \"rect\": [0, 0, 1, 1], "
+                "\"bars\": [[0, 0, 5, 1]]}]}]}",
+         "\"bars\" dört sayı"},
+        {head + "\"pages\": [{\"width\": 80, \"height\": 0, \"items\": [{\"kind\": \"picture\", \"rect\": [0, 0, 1, 1], "
+                "\"image\": \"AAAA\"}]}]}",
+         "resim okunamadı"},
+    };
+    for (const auto& c : cases) {
+        const PreparedRead read = readPrepared(c.content);
+        EXPECT_FALSE(read.ok) << c.content.toStdString();
+        EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.why))) << read.error.toStdString();
     }
 }

@@ -1,14 +1,24 @@
-// The preview window as a user works it: pages, zoom, print without a dialog, CSV and JPEG.
+// The preview window as a user works it: pages, zoom, print without a dialog, find, saving and
+// opening the pages, page setup, CSV and JPEG.
 #include "ReportFixture.h"
 
 #include "support/FakeReportPrinter.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
+#include "platform/report/PageSetupDialog.h"
 #include "platform/report/Render.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -106,4 +116,160 @@ TEST(PreviewTest, CsvAndJpegAreWrittenWhereTheUserSays)
     dialogs.expectInform(dir.dir() + QStringLiteral("/yok/satis.csv yazılamadı: No such file or directory"));
     QTest::mouseClick(p.btnCsv, Qt::LeftButton);
     dialogs.verify();
+}
+
+TEST(PreviewTest, FindGoesFromPlaceToPlaceOverThePages)
+{
+    ScriptedDialogs dialogs;
+    ReportPreview p(threePages(), QStringLiteral("Kasa"), 1);
+    p.show();
+    auto found = [&] { return p.report().pages[p.page()].items[p.foundItem()].text; };
+    // Turkish capitals match their small letters ("I" is "ı").
+    QTest::keyClicks(p.edFind, QStringLiteral("SATIR 2"));
+    QTest::keyClick(p.edFind, Qt::Key_Return);
+    EXPECT_EQ(p.page(), 0);
+    EXPECT_EQ(found(), QStringLiteral("Satır 2"));
+    // The place found is marked on the page.
+    const PreparedItem& item = p.report().pages[0].items[p.foundItem()];
+    const QImage shown = p.pageView->pixmap().toImage();
+    const double k = shown.width() / p.report().pages[0].size.width();
+    const QColor mark = shown.pixelColor(int(item.rect.right() * k) - 3, int(item.rect.center().y() * k));
+    EXPECT_GT(mark.red(), 200);
+    EXPECT_LT(mark.blue(), 180);
+
+    QTest::mouseClick(p.btnFind, Qt::LeftButton);
+    EXPECT_EQ(p.page(), 2);
+    EXPECT_EQ(found(), QStringLiteral("Satır 20"));
+    QTest::keyClick(p.edFind, Qt::Key_Return);
+    EXPECT_EQ(p.page(), 0) << "round to the start";
+    EXPECT_EQ(found(), QStringLiteral("Satır 2"));
+
+    p.edFind->clear();
+    QTest::keyClicks(p.edFind, QStringLiteral("Çorba"));
+    dialogs.expectInform(QStringLiteral("\"Çorba\" bulunamadı."));
+    QTest::keyClick(p.edFind, Qt::Key_Return);
+    dialogs.verify();
+    EXPECT_EQ(p.foundItem(), -1);
+}
+
+TEST(PreviewTest, SavedPagesOpenAgainAsTheyWere)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    ScriptedDialogs dialogs;
+    FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
+    const PreparedReport r = threePages();
+    const QString file = dir.dir() + QStringLiteral("/satis.rpr");
+    {
+        ReportPreview p(r, QStringLiteral("Kasa"), 1);
+        p.show();
+        dialogs.expectPickFile(file);
+        QTest::mouseClick(p.btnSave, Qt::LeftButton);
+    }
+    ReportPreview other(PreparedReport(), QStringLiteral("Kasa"), 1);
+    other.show();
+    EXPECT_EQ(other.pageLabel->text(), QStringLiteral("Sayfa yok"));
+    dialogs.expectPickFile(file);
+    QTest::mouseClick(other.btnOpen, Qt::LeftButton);
+    EXPECT_EQ(other.windowTitle(), QStringLiteral("Günlük Satışlar"));
+    EXPECT_EQ(other.pageLabel->text(), QStringLiteral("Sayfa 1 / 3"));
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(other.report().texts(page), r.texts(page));
+    QTest::mouseClick(other.btnPrint, Qt::LeftButton);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(printers.jobs()[0].report.pages.size(), 3);
+
+    // Not a saved report, or cancelled: the pages stay.
+    QFile junk(dir.dir() + QStringLiteral("/bozuk.rpr"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("{\"format\": \"kelvora-report\"}");
+    junk.close();
+    dialogs.expectPickFile(junk.fileName());
+    dialogs.expectInform(junk.fileName() + QStringLiteral(": Bu dosya kaydedilmiş bir rapor değil"));
+    QTest::mouseClick(other.btnOpen, Qt::LeftButton);
+    dialogs.expectPickFile(std::nullopt);
+    QTest::mouseClick(other.btnOpen, Qt::LeftButton);
+    dialogs.verify();
+    EXPECT_EQ(other.report().pages.size(), 3);
+}
+
+TEST(PreviewTest, PageSetupLaysTheSameRowsOutAgainWhereTheOwnerOffersIt)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    ScriptedDialogs dialogs;
+    FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
+    DataTable rows = table({QStringLiteral("Ad")}, {});
+    for (int i = 1; i <= 20; ++i)
+        rows.rows.push_back({QStringLiteral("Satır %1").arg(i)});
+    platform::report::Report report;
+    report.setDataset(QStringLiteral("L"), rows);
+    report.setDesign(design({band(BandKind::PageHeader, 10, {text(0, 0, 80, 5, QStringLiteral("Sayfa [Page]"))}),
+                             band(BandKind::Master, 10, {text(0, 0, 80, 5, QStringLiteral("[Ad]"))}, QStringLiteral("L"))}));
+    auto shown = [] {
+        ReportPreview* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible())
+                found = p;
+        return found;
+    };
+
+    report.ShowReport();
+    ReportPreview* plain = shown();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->btnPageSetup->isVisible()) << "only where the owner offers it";
+    plain->close();
+
+    report.setPreviewPageSetup(true);
+    report.ShowReport();
+    ReportPreview* p = shown();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->btnPageSetup->isVisible());
+    EXPECT_EQ(p->report().pages.size(), 3);
+    // The pages come from the rows as they were prepared, whatever the report holds now.
+    report.setDataset(QStringLiteral("L"), DataTable());
+
+    const struct {
+        const char* name;
+        std::function<void(PageSetupDialog&)> user;
+        QSizeF page;
+        int pages;
+    } steps[] = {
+        {"margins that leave no room, then A4",
+         [&](PageSetupDialog& d) {
+             EXPECT_EQ(d.cbPaper->currentText(), QStringLiteral("Özel"));
+             d.edLeft->setValue(60);
+             d.edRight->setValue(40);
+             dialogs.expectInform(QStringLiteral("Kenar boşlukları sayfadan geniş olamaz"));
+             QTest::mouseClick(d.btnOk, Qt::LeftButton);
+             EXPECT_TRUE(d.isVisible());
+             d.cbPaper->setCurrentText(QStringLiteral("A4"));
+             QTest::mouseClick(d.btnOk, Qt::LeftButton);
+         },
+         QSizeF(210, 297), 1},
+        {"landscape", [](PageSetupDialog& d) {
+             d.rbLandscape->click();
+             EXPECT_DOUBLE_EQ(d.edWidth->value(), 297);
+             QTest::mouseClick(d.btnOk, Qt::LeftButton);
+         },
+         QSizeF(297, 210), 2},
+        {"cancelled", [](PageSetupDialog& d) {
+             d.cbPaper->setCurrentText(QStringLiteral("Rulo 80 mm"));
+             QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+         },
+         QSizeF(297, 210), 2},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        auto driver = testsupport::onModal<PageSetupDialog>(s.user);
+        QTest::mouseClick(p->btnPageSetup, Qt::LeftButton);
+        EXPECT_EQ(driver.runs(), 1);
+        dialogs.verify();
+        ASSERT_EQ(p->report().pages.size(), s.pages);
+        EXPECT_EQ(p->report().pages[0].size, s.page);
+        EXPECT_EQ(p->pageLabel->text(), QStringLiteral("Sayfa 1 / %1").arg(s.pages));
+    }
+    EXPECT_TRUE(p->report().texts(1).contains(QStringLiteral("Satır 20")));
+    QTest::mouseClick(p->btnPrint, Qt::LeftButton);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(printers.jobs()[0].report.pages[0].size, QSizeF(297, 210));
+    p->close();
 }

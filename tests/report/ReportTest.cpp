@@ -83,7 +83,9 @@ TEST(ReportTest, ABrokenDesignFileSaysWhyAndChangesNothing)
          "\"height\" sayı"},
         {"{\"format\": \"kelvora-report\", \"version\": 1, \"bands\": [{\"type\": \"kenar\"}]}", "tanınmıyor"},
         {"{\"format\": \"kelvora-report\", \"version\": 1, \"page\": {\"width\": 50, \"marginLeft\": 30, "
-         "\"marginRight\": 30}, \"bands\": []}", "kenar boşlukları"},
+         "\"marginRight\": 30}, \"bands\": []}", "Kenar boşlukları sayfadan geniş"},
+        {"{\"format\": \"kelvora-report\", \"version\": 1, \"page\": {\"height\": 50, \"marginTop\": 30, "
+         "\"marginBottom\": 20}, \"bands\": []}", "Kenar boşlukları sayfadan uzun"},
     };
     test::TestDb dir(QString(), test::TestDb::Schema::None);
     FakeReportPrinter printers;

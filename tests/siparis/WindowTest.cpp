@@ -332,6 +332,44 @@ TEST_F(WindowTest, ReviewReplacesTheLinesOfASavedDocument)
     EXPECT_EQ(durum("M3"), no);
 }
 
+// A line priced by the hour counts from its own start: adding lines in the order window, and
+// saving again, keep its start and its amount of minutes at the hourly price.
+TEST_F(WindowTest, LinesPricedByTheHourKeepTheirStartThroughSaves)
+{
+    t.testDb().exec(QStringLiteral(R"(
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, SaticiKodu, Toplam) VALUES (50, 'Adisyon', 'Acik', '3', 'M3', 'G2', 75);
+INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, BkdvTop, Skodu, Sid, Yazdir, Tarih) VALUES
+  (50, 'Bilardo', 45, 'SAAT', 100, 75, 18, 11.44, 'B1', 9, 0, '2024-03-01T23:30:00.000');
+UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
+)"));
+    const QString start = QStringLiteral("2024-03-01T23:30:00.000");
+    const auto hourly = [&](qint64 no) {
+        return db("SELECT Tarih||'|'||BToplam FROM StokKal WHERE FisNo=%1 AND Birim='SAAT'", no).toString();
+    };
+    w().newOrder();
+    const qint64 no = w().currentDocNo();
+    w().qTeslimat1.first();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 50);
+    click(button("suiButton6"));
+    grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(hourly(no), start + QStringLiteral("|75.0"));
+
+    // Saved again with a line more: the stored start is the one that counts.
+    grid().appendLine(QStringLiteral("Su"), 1, QStringLiteral("ADET"), 3, 3, 8, QStringLiteral("K3"), 3);
+    grid().setLineStart(0, QVariant());
+    waiterBox()->setCurrentIndex(0);
+    emit waiterBox()->activated(0);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(hourly(no), start + QStringLiteral("|75.0"));
+    EXPECT_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 90.0);
+
+    // A new line of that product starts now, at the minutes it is given.
+    EXPECT_EQ(kelvora::data::lineAmount(QStringLiteral("saat"), 30, 100), 50.0);
+}
+
 // Terminal B takes a table after A drew its floor plan; A clicks the table, still blue on its
 // screen.
 TEST(FloorPlanRace, TableTakenSinceTheFloorPlanWasDrawnMakesNoBill)

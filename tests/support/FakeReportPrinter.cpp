@@ -36,7 +36,7 @@ bool FakeReportPrinter::print(const platform::report::PreparedReport& report,
     // A copy: the hook may replace itself while it runs.
     if (const auto hook = onPrint)
         hook(job);
-    if (!failure_.isEmpty()) {
+    if (!failure_.isEmpty() && (failingPrinter_.isEmpty() || failingPrinter_ == printerName)) {
         error = failure_;
         return false;
     }

@@ -39,8 +39,13 @@ public:
                const QString& jobName, int copies, QString& error) override;
 
     void setPrinters(QStringList printers, QString defaultPrinter = {});
-    // Jobs fail with this error from now on ("" prints again).
-    void setFailure(const QString& error) { failure_ = error; }
+    // Jobs fail with this error from now on ("" prints again); only those for printer when
+    // one is named.
+    void setFailure(const QString& error, const QString& printer = {})
+    {
+        failure_ = error;
+        failingPrinter_ = printer;
+    }
     // Runs inside every print, before the job is recorded (a test acting meanwhile).
     std::function<void(const Job&)> onPrint;
 
@@ -51,6 +56,7 @@ private:
     QStringList printers_;
     QString default_;
     QString failure_;
+    QString failingPrinter_;
     QList<Job> jobs_;
     platform::report::ReportPrinter* before_;
 };

@@ -76,4 +76,18 @@ QVariant scalar(platform::Database& db, const QString& sql)
     return q.isEmpty() ? QVariant() : q.field(0).value();
 }
 
+QStringList rows(platform::Database& db, const QString& sql)
+{
+    platform::Query q(db, sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cells << q.field(i).asString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 } // namespace test

@@ -7,6 +7,7 @@
 #include "platform/db/AdminPasswordSource.h"
 
 #include <QString>
+#include <QStringList>
 
 class TLogin1;
 
@@ -48,5 +49,7 @@ private:
 
 // The value of one column of the first row a statement returns (a quick database check).
 QVariant scalar(platform::Database& db, const QString& sql);
+// Every row a statement returns, its columns as the fields read them joined by "|".
+QStringList rows(platform::Database& db, const QString& sql);
 
 } // namespace test

@@ -1,0 +1,289 @@
+#include "kelvora/data/Customers.h"
+
+#include "kelvora/data/Money.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/Formatter.h"
+
+#include <array>
+
+namespace kelvora::data {
+
+using platform::Database;
+using platform::Query;
+using platform::SqlDialect;
+
+namespace {
+
+constexpr int MaxSearchText = 255;
+
+// One row per customer with the sums of its movements. Summed per customer rather than by
+// grouping the joined rows: the same rows, at a fraction of the cost on every keystroke (each
+// customer's movements are read through the index on CariIslem.CariKod).
+const QString SearchSelect = QStringLiteral(
+    "Select CariKart.Kod,CariKart.Unvan,CariKart.Vdairesi,CariKart.Vno,CariKart.Plasiyer,CariKart.Grup,"
+    "CariKart.Sehir,CariKart.Telefon,CariKart.Gsm,"
+    "ISNULL((Select Sum(CariIslem.Borc) From CariIslem Where CariIslem.CariKod=CariKart.Kod),0) As Borc,"
+    "ISNULL((Select Sum(CariIslem.Alacak) From CariIslem Where CariIslem.CariKod=CariKart.Kod),0) As Alacak"
+    " From CariKart ");
+
+bool digitsOnly(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Decimal text without leading zeros ("0" for zero).
+QString canonical(const QString& digits)
+{
+    int i = 0;
+    while (i < digits.size() - 1 && digits[i] == u'0')
+        ++i;
+    return digits.mid(i);
+}
+
+bool numericLess(const QString& a, const QString& b)
+{
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+QString plusOne(QString digits)
+{
+    for (int i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != u'9') {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = u'0';
+    }
+    return QStringLiteral("1") + digits;
+}
+
+struct TitleColumn {
+    const char* table;
+    const char* title;
+    const char* code;
+};
+
+// Every row that names a customer by its code, with the column holding its title.
+constexpr std::array<TitleColumn, 11> TitleColumns{{
+    {"CariIslem", "Unvan", "CariKod"},
+    {"CariIslem", "VUnvan", "VCariKod"},
+    {"Kasa", "Unvan", "CariKod"},
+    {"BankIslem", "CariUnvan", "CariKod"},
+    {"Fatura", "Unvan", "CariKod"},
+    {"Kalems", "CariUnvan", "CariKod"},
+    {"Siparis", "Unvan", "CariKod"},
+    {"SipKal", "CariUnvan", "CariKod"},
+    {"Stokisl", "Unvan", "CariKod"},
+    {"StokKal", "CariUnvan", "CariKod"},
+    {"CekSenet", "CariUnvan", "CariKod"},
+}};
+
+// The name of the table whose Id is written as this code, as a table bill's owner code is.
+std::optional<QString> tableNamedBy(Database& db, const QString& kod)
+{
+    bool ok = false;
+    const qint64 id = kod.toLongLong(&ok);
+    if (!ok || QString::number(id) != kod)
+        return std::nullopt;
+    Query q(db, QStringLiteral("SELECT Masa FROM MasaTanim Where Id=:pId"));
+    q.setParam(QStringLiteral("pId"), id);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.fieldByName(QStringLiteral("Masa")).asString();
+}
+
+} // namespace
+
+QString titlePattern(const QString& typed)
+{
+    QString text = typed.left(MaxSearchText);
+    if (text.isEmpty())
+        return {};
+    QString start;
+    if (text.startsWith(u'*')) {
+        start = QStringLiteral("%");
+        text = text.mid(1);
+    }
+    return start + SqlDialect::escapeLike(platform::Formatter::asciiUpper(text)) + u'%';
+}
+
+QString prefixPattern(const QString& typed)
+{
+    if (typed.isEmpty())
+        return {};
+    return SqlDialect::escapeLike(typed) + u'%';
+}
+
+QString customerSearchSql(SearchBy by, const QString& pattern)
+{
+    if (pattern.isNull())
+        return SearchSelect;
+    return SearchSelect
+        + QStringLiteral("Where CariKart.%1 Like :pAra%2 ")
+              .arg(by == SearchBy::Title ? QStringLiteral("Unvan") : QStringLiteral("Kod"), SqlDialect().likeEscape());
+}
+
+void openCustomerSearch(Query& q, SearchBy by, const QString& pattern)
+{
+    q.setSql(customerSearchSql(by, pattern));
+    if (!pattern.isNull())
+        q.setParam(QStringLiteral("pAra"), pattern);
+    q.addCalcField(QStringLiteral("Bakiye"));
+    q.setCalcFields([](Query& row) {
+        row.fieldByName(QStringLiteral("Bakiye"))
+            .setValue(row.fieldByName(QStringLiteral("Borc")).asFloat() - row.fieldByName(QStringLiteral("Alacak")).asFloat());
+    });
+    q.open();
+}
+
+void openCardSearch(Query& q, CardSearch by, const QString& typed)
+{
+    const SqlDialect& d = q.database().dialect();
+    const QString column = by == CardSearch::Code ? QStringLiteral("Kod")
+        : by == CardSearch::Title                 ? QStringLiteral("Unvan")
+                                                  : QStringLiteral("Telefon");
+    const QString pattern = by == CardSearch::Title ? titlePattern(typed) : prefixPattern(typed);
+    if (pattern.isNull()) {
+        q.setSql(d.selectTop(5000, QStringLiteral("* From CariKart Order By %1 ").arg(column)));
+    } else {
+        q.setSql(d.selectTop(1000, QStringLiteral("* From CariKart Where %1 like :pAra%2 Order By %1 ")
+                                       .arg(column, d.likeEscape())));
+        q.setParam(QStringLiteral("pAra"), pattern);
+    }
+    q.open();
+}
+
+AccountTotals accountTotals(Query& q, const QString& kod)
+{
+    q.close();
+    q.setSql(AccountTotalsSql);
+    q.setParam(QStringLiteral("pKod"), kod);
+    q.open();
+    return {q.fieldByName(QStringLiteral("TBorc")).asFloat(), q.fieldByName(QStringLiteral("TAlacak")).asFloat()};
+}
+
+QString nextCode(const QStringList& codes)
+{
+    QString best;
+    for (const QString& c : codes) {
+        const QString t = c.trimmed();
+        if (!digitsOnly(t))
+            continue;
+        const QString n = canonical(t);
+        if (best.isEmpty() || numericLess(best, n))
+            best = n;
+    }
+    return best.isEmpty() ? QStringLiteral("1") : plusOne(best);
+}
+
+QString nextCustomerCode(Database& db)
+{
+    Query q(db, QStringLiteral("SELECT Kod FROM CariKart"));
+    q.open();
+    QStringList codes;
+    codes.reserve(q.recordCount());
+    for (int r = 0; r < q.recordCount(); ++r)
+        codes << platform::Field::toText(q.value(r, 0));
+    return nextCode(codes);
+}
+
+bool codeTaken(Database& db, const QString& kod, std::optional<qint64> exceptId)
+{
+    Query q(db, exceptId ? QStringLiteral("SELECT COUNT(*) AS N FROM CariKart WHERE Kod=:pKod AND Id<>:pId")
+                         : QStringLiteral("SELECT COUNT(*) AS N FROM CariKart WHERE Kod=:pKod"));
+    q.setParam(QStringLiteral("pKod"), kod);
+    if (exceptId)
+        q.setParam(QStringLiteral("pId"), *exceptId);
+    q.open();
+    return q.fieldByName(QStringLiteral("N")).asInteger() > 0;
+}
+
+DeleteResult deleteCustomer(Database& db, qint64 id, const QString& kod)
+{
+    Query del(db, QStringLiteral("DELETE FROM CariKart WHERE Id=:pId AND Kod=:pKod "
+                                 "AND NOT EXISTS (SELECT 1 FROM CariIslem WHERE CariKod=:pKod)"));
+    del.setParam(QStringLiteral("pId"), id);
+    del.setParam(QStringLiteral("pKod"), kod);
+    if (del.execSql() > 0)
+        return DeleteResult::Deleted;
+    Query moves(db, QStringLiteral("SELECT COUNT(*) AS N FROM CariIslem WHERE CariKod=:pKod"));
+    moves.setParam(QStringLiteral("pKod"), kod);
+    moves.open();
+    return moves.fieldByName(QStringLiteral("N")).asInteger() > 0 ? DeleteResult::HasMovements
+                                                                  : DeleteResult::Changed;
+}
+
+bool removeDraft(Database& db, qint64 id)
+{
+    Query q(db, QStringLiteral("DELETE FROM CariKart WHERE Id=:pId AND (Unvan IS NULL OR Unvan='') "
+                               "AND NOT EXISTS (SELECT 1 FROM CariIslem WHERE CariIslem.CariKod=CariKart.Kod)"));
+    q.setParam(QStringLiteral("pId"), id);
+    return q.execSql() > 0;
+}
+
+int copyTitle(Database& db, const QString& kod, const QString& unvan)
+{
+    const std::optional<QString> masa = tableNamedBy(db, kod);
+    int changed = 0;
+    platform::Transaction t(db);
+    for (const TitleColumn& c : TitleColumns) {
+        QString sql = QStringLiteral("UPDATE %1 SET %2=:pUnvan Where %3=:pKod")
+                          .arg(QLatin1String(c.table), QLatin1String(c.title), QLatin1String(c.code));
+        if (masa)
+            sql += QStringLiteral(" AND (%1 IS NULL OR %1<>:pMasa)").arg(QLatin1String(c.title));
+        Query q(db, sql);
+        q.setParam(QStringLiteral("pUnvan"), unvan);
+        q.setParam(QStringLiteral("pKod"), kod);
+        if (masa)
+            q.setParam(QStringLiteral("pMasa"), *masa);
+        changed += q.execSql();
+    }
+    t.commit();
+    return changed;
+}
+
+QString smsNumber(const QString& gsm)
+{
+    QString n;
+    for (const QChar c : gsm)
+        if (!c.isSpace() && c != u'-' && c != u'(' && c != u')' && c != u'.')
+            n += c;
+    if (n.startsWith(QStringLiteral("+90")))
+        n = QStringLiteral("0") + n.mid(3);
+    else if (n.startsWith(QStringLiteral("0090")))
+        n = QStringLiteral("0") + n.mid(4);
+    else if (n.size() == 12 && n.startsWith(QStringLiteral("90")))
+        n = QStringLiteral("0") + n.mid(2);
+    else if (n.size() == 10 && n.startsWith(u'5'))
+        n = QStringLiteral("0") + n;
+    if (n.size() != 11 || !digitsOnly(n))
+        return {};
+    return n;
+}
+
+void queueSms(Database& db, const QList<SmsEntry>& entries)
+{
+    platform::Transaction t(db);
+    Query q(db, QStringLiteral("INSERT INTO TBLKisiler (GSM,ADSOYAD,YETKILI,BAKIYE) "
+                               "VALUES (:pGsm,:pAdSoyad,:pYetkili,:pBakiye)"));
+    for (const SmsEntry& e : entries) {
+        q.setParam(QStringLiteral("pGsm"), e.gsm);
+        // The queue's columns are narrower than the card's.
+        q.setParam(QStringLiteral("pAdSoyad"), e.adSoyad.left(100));
+        q.setParam(QStringLiteral("pYetkili"), e.yetkili.left(100));
+        q.setParam(QStringLiteral("pBakiye"), cents(e.bakiye));
+        q.execSql();
+    }
+    t.commit();
+}
+
+} // namespace kelvora::data

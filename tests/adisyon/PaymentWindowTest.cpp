@@ -1,0 +1,235 @@
+// The payment window driven as a cashier drives it, from the bill window and from the order
+// window's list: each mode's boxes and rules, what is booked, and the table freed on screen.
+#include "AdisyonFixture.h"
+
+#include "kelvora/data/Documents.h"
+#include "kelvora/data/Payment.h"
+#include "kelvora/front/SiparisUnit2.h"
+#include "ui_SiparisUnit2.h"
+
+using namespace adisyon;
+
+namespace {
+
+// Chooses an entry of a lookup box as the mouse does.
+void choose(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+bool mode(TTahsilat1& w, int shown)
+{
+    const QList<QGroupBox*> groups{w.ui->RzGroupBox1, w.ui->RzGroupBox2, w.ui->RzGroupBox3};
+    const QList<QPushButton*> buttons{w.ui->RzBitBtn1, w.ui->RzBitBtn2, w.ui->RzBitBtn3};
+    for (int i = 0; i < 3; ++i)
+        if (groups[i]->isVisible() != (i == shown) || buttons[i]->isEnabled() == (i == shown))
+            return false;
+    return true;
+}
+
+TEST(PaymentWindow, CashPaymentOfATableBillFreesTheTableOnScreen)
+{
+    BillTerminal t;
+    t.openBill();
+    BillTerminal::type(t.bill().cxCurrencyEdit2, QStringLiteral("2"));
+    auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Tahsilat"));
+        EXPECT_TRUE(mode(w, 0));
+        EXPECT_EQ(w.ui->StaticText1->text(), QStringLiteral("\u20BA 115,00"));
+        EXPECT_EQ(w.ui->cxCurrencyEdit2->text(), QStringLiteral("115,00 TL"));
+        EXPECT_EQ(w.ui->RzStatusPane1->text(), QStringLiteral("10"));
+        EXPECT_EQ(w.ui->cxCurrencyEdit3->text(), QStringLiteral("0,00 TL"));
+        BillTerminal::type(w.ui->cxCalcEdit1, QStringLiteral("150"));
+        // What the guest gets back: handed over less due, positive for paying more.
+        EXPECT_EQ(w.ui->cxCurrencyEdit3->text(), QStringLiteral("35,00 TL"));
+        BillTerminal::type(w.ui->cxCalcEdit1, QStringLiteral("100"));
+        EXPECT_EQ(w.ui->cxCurrencyEdit3->text(), QStringLiteral("-15,00 TL"));
+        BillTerminal::click(w.ui->RzBitBtn4);
+    });
+    BillTerminal::click(t.bill().RzToolButton3);
+    ASSERT_EQ(drive.runs(), 1);
+    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_FALSE(Tahsilat1->isVisible());
+    EXPECT_FALSE(AdisyonForm1->isVisible());
+    EXPECT_EQ(t.hint(QStringLiteral("M1")), QStringLiteral("0"));
+    EXPECT_EQ(t.state(QStringLiteral("M1")), 0);
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Tarih, KasaAdi, CariKod, Unvan, Islemturu, Aciklama, Gelir FROM Kasa")),
+              QStringList({"2024-03-02T00:00:00.000|Kasa 1|1|M1|Muh.Tahsil|10 Nolu Adisyon Tahsilatı|115"}));
+    // The bill was saved as the window showed it, then paid.
+    // The movement carries the day of the payment; the document keeps the day it was opened.
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islem_Turu, Tipi, AraToplam, Indirim, Toplam, Tarih FROM Stokisl WHERE Irsaliye_id=10")),
+              QStringList({"Perakende|P|117|2|115|2024-03-01T00:00:00.000"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Miktar, Tarih FROM StokKal WHERE Skodu='BLD'")), QStringList({"45|2024-03-01T23:30:00.000"}));
+}
+
+TEST(PaymentWindow, CardPaymentNeedsABankAndCardPlusCashEqualToTheAmountDue)
+{
+    BillTerminal t;
+    t.openBill();
+    auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+        BillTerminal::click(w.ui->RzBitBtn2);
+        EXPECT_TRUE(mode(w, 1));
+        EXPECT_EQ(w.ui->cxLookupComboBox1->currentText(), QString());
+        EXPECT_EQ(w.ui->cxCurrencyEdit5->value(), 0);
+        // The bank list holds the card terminals' banks only.
+        EXPECT_EQ(w.ui->cxLookupComboBox1->count(), 2);
+        t.dialogs.expectInform(QStringLiteral("Banka seçilmedi!"));
+        BillTerminal::click(w.ui->RzBitBtn4);
+        choose(w.ui->cxLookupComboBox1, 1);
+        BillTerminal::type(w.ui->cxCurrencyEdit4, QStringLiteral("100"));
+        t.dialogs.expectInform(QStringLiteral("Kart ve nakit tutarlarının toplamı tahsil edilecek tutara eşit olmalı!"));
+        BillTerminal::click(w.ui->RzBitBtn4);
+        BillTerminal::type(w.ui->cxCurrencyEdit5, QStringLiteral("17"));
+        BillTerminal::click(w.ui->RzBitBtn4);
+    });
+    BillTerminal::click(t.bill().RzToolButton3);
+    t.dialogs.verify();
+    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islemturu, Banka, CekilenTutar, NakitTutar, AktarilanTutar, Gelir, Gider, Aciklama FROM Kasa")),
+              QStringList({"Pos Tahsil|Garanti|100|17|100|117|100|10 Nolu Adisyon POS Tahsilatı"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT b.KasaIslemNo=k.Id, b.HesapNo, b.HesapAdi, b.Giren, b.D, b.Tip FROM BankIslem b, Kasa k")),
+              QStringList({"1|TR-002|Garanti|100|+|PT"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Tipi, Alinan FROM Stokisl WHERE Irsaliye_id=10")), QStringList({"PP|100"}));
+
+    // The next payment starts with no cash part and no bank left from this one.
+    t.openBill(QStringLiteral("M2"));
+    auto next = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+        EXPECT_TRUE(mode(w, 0));
+        BillTerminal::click(w.ui->RzBitBtn2);
+        EXPECT_EQ(w.ui->cxCurrencyEdit5->value(), 0);
+        EXPECT_EQ(w.ui->cxCurrencyEdit4->value(), 20);
+        EXPECT_EQ(w.ui->cxLookupComboBox1->currentIndex(), -1);
+        w.close();
+    });
+    BillTerminal::click(t.bill().RzToolButton3);
+    EXPECT_EQ(next.runs(), 1);
+}
+
+TEST(PaymentWindow, AccountPaymentNeedsACustomerAndKeepsIt)
+{
+    BillTerminal t;
+    t.openBill();
+    auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+        w.ui->cxTextEdit1->setText(QStringLiteral("ESKİ"));
+        BillTerminal::click(w.ui->RzBitBtn3);
+        EXPECT_TRUE(mode(w, 2));
+        // A bill's payment starts without a customer.
+        EXPECT_EQ(w.ui->cxTextEdit1->text(), QString());
+        EXPECT_EQ(w.ui->cxTextEdit6->text(), QString());
+        EXPECT_EQ(w.ui->cxCurrencyEdit1->text(), QStringLiteral("117,00 TL"));
+        t.dialogs.expectInform(QStringLiteral("Cari hesap seçilmedi!"));
+        BillTerminal::click(w.ui->RzBitBtn4);
+        // What the customer search's "Seç" writes.
+        w.ui->cxTextEdit1->setText(QStringLiteral("C01"));
+        w.ui->cxTextEdit6->setText(QStringLiteral("Deniz Yılmaz"));
+        QTest::keyClick(&w, Qt::Key_F2);
+    });
+    BillTerminal::click(t.bill().RzToolButton3);
+    t.dialogs.verify();
+    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT s.Tipi, s.CariKod, s.Unvan, s.Cislemno=c.Id, c.Borc, c.IslemTuru, c.Durum, c.Kislemno FROM Stokisl s, CariIslem c WHERE s.Irsaliye_id=10")),
+              QStringList({"PC|C01|Deniz Yılmaz|1|117|Borç|B|0"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT COUNT(*) FROM Kasa")), QStringList({"0"}));
+    EXPECT_EQ(t.state(QStringLiteral("M1")), 0);
+}
+
+TEST(PaymentWindow, ClosingWithoutSavingBooksNothing)
+{
+    BillTerminal t;
+    t.openBill();
+    auto drive = testsupport::onModal<TTahsilat1>([](TTahsilat1& w) { w.close(); });
+    BillTerminal::click(t.bill().RzToolButton3);
+    EXPECT_TRUE(AdisyonForm1->isVisible());
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=10")), QStringList({"Adisyon"}));
+    EXPECT_EQ(t.state(QStringLiteral("M1")), 10);
+}
+
+TEST(PaymentWindow, ABillPaidOrChangedOnAnotherTerminalIsNotBooked)
+{
+    struct Case {
+        const char* name;
+        std::function<void(platform::Database&)> elsewhere;
+        QString message;
+        bool billStaysOpen;
+    } cases[] = {
+        {"paid", [](platform::Database& db) {
+             kelvora::data::Payment p;
+             p.docNo = 10;
+             p.due = 117;
+             p.date = QDate(2024, 3, 2);
+             ASSERT_EQ(kelvora::data::pay(db, p), kelvora::data::PayResult::Paid);
+         }, QStringLiteral("Bu adisyon başka bir terminalde tahsil edilmiş ya da silinmiş; tahsilat yapılmadı."), false},
+        {"changed", [](platform::Database& db) {
+             db.execScript(QStringLiteral("INSERT INTO StokKal (FisNo, Skodu, Aciklama, Birim, Miktar, BFiyat, Bkdv) VALUES (10, 'KHV', 'Kahve', 'ADET', 1, 20, 8)"));
+         }, QStringLiteral("Adisyon siz açtıktan sonra başka bir terminalde değiştirildi; değişiklikleriniz kaydedilmedi. Adisyon yeniden açılıyor."), true},
+    };
+    for (const Case& c : cases) {
+        BillTerminal t;
+        t.openBill();
+        const auto other = t.term.testDb().connect();
+        c.elsewhere(*other);
+        const QStringList kasa = t.dbRows(QStringLiteral("SELECT COUNT(*) FROM Kasa"));
+        auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+            t.dialogs.expectInform(c.message);
+            BillTerminal::click(w.ui->RzBitBtn4);
+        });
+        BillTerminal::click(t.bill().RzToolButton3);
+        t.dialogs.verify();
+        EXPECT_TRUE(t.errors.isEmpty()) << c.name;
+        EXPECT_FALSE(Tahsilat1->isVisible()) << c.name;
+        EXPECT_EQ(t.dbRows(QStringLiteral("SELECT COUNT(*) FROM Kasa")), kasa) << c.name;
+        EXPECT_EQ(AdisyonForm1->isVisible(), c.billStaysOpen) << c.name;
+        if (c.billStaysOpen)
+            EXPECT_EQ(t.billGrid().recordCount(), 4) << c.name;
+    }
+}
+
+TEST(PaymentWindow, AFailingBookingKeepsTheWindowsAndBooksNothing)
+{
+    BillTerminal t;
+    t.openBill();
+    t.db().execScript(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON Kasa BEGIN SELECT RAISE(ABORT, 'disk dolu'); END;"));
+    bool stillOpen = false;
+    auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+        BillTerminal::click(w.ui->RzBitBtn4);
+        stillOpen = w.isVisible();
+        w.close();
+    });
+    BillTerminal::click(t.bill().RzToolButton3);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(t.errors.size(), 1);
+    EXPECT_TRUE(t.errors[0].contains(QStringLiteral("disk dolu")));
+    EXPECT_TRUE(AdisyonForm1->isVisible());
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islem_Turu, Indirim FROM Stokisl WHERE Irsaliye_id=10")), QStringList({"Adisyon|"}));
+    EXPECT_EQ(t.state(QStringLiteral("M1")), 10);
+}
+
+TEST(PaymentWindow, AnOrderFromTheOrderListIsPaidWithItsOwnCustomer)
+{
+    BillTerminal t(QStringLiteral(
+        "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, Toplam) VALUES (30, 'Adisyon', 'Açık', 'C07', 'Ece Kaya', 12.5);"));
+    // Some other bill was in the bill window last.
+    t.openBill(QStringLiteral("M2"));
+    BillTerminal::click(t.bill().RzToolButton2);
+    kelvora::data::openOpenDocuments(SiparisForm1->qTeslimat1);
+    SiparisForm1->qTeslimat1.last();
+    ASSERT_EQ(SiparisForm1->qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 30);
+    auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Sipariş Tahsilat"));
+        EXPECT_EQ(w.ui->StaticText1->text(), QStringLiteral("\u20BA 12,50"));
+        EXPECT_EQ(w.ui->RzStatusPane1->text(), QStringLiteral("30"));
+        EXPECT_EQ(w.ui->cxCurrencyEdit5->value(), 0);
+        BillTerminal::click(w.ui->RzBitBtn4);
+    });
+    BillTerminal::click(SiparisForm1->ui->suiButton7);
+    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(Tahsilat1->windowTitle(), QStringLiteral("Tahsilat"));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT CariKod, Unvan, Gelir, Aciklama FROM Kasa")), QStringList({"C07|Ece Kaya|12,5|30 Nolu Adisyon Tahsilatı"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Tipi FROM Stokisl WHERE Irsaliye_id=30")), QStringList({"P"}));
+    // The list shows the open documents only; the tables keep their bills.
+    EXPECT_EQ(SiparisForm1->qTeslimat1.recordCount(), 2);
+    EXPECT_EQ(t.state(QStringLiteral("M2")), 20);
+}
+
+} // namespace
