@@ -43,6 +43,16 @@ struct Card {
     QString barkod, grup, grup1, grup2, grup3, grup4, tipi, ozelAcik1;
 };
 
+// A header some terminal is filling now: no owner yet, and a mark renewed within the margin.
+const QString BeingFilledCondition
+    = QStringLiteral("CariKod IS NULL AND Unvan IS NULL AND %1 IS NOT NULL AND %1>=:pCutoff")
+          .arg(FillingMarkColumn);
+
+QString fillingCutoff(Database& db)
+{
+    return fillingMark(databaseNow(db).addSecs(-FillingMarginSecs));
+}
+
 OpenState openState(Database& db, qint64 docNo)
 {
     Query q(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl Where Irsaliye_id=:pId"));
@@ -143,10 +153,8 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
     QString sql = QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId AND Islem_Turu=:pTur");
     QString cutoff;
     if (spareFilling) {
-        cutoff = fillingMark(databaseNow(db).addSecs(-FillingMarginSecs));
-        sql += QStringLiteral(" AND NOT (CariKod IS NULL AND Unvan IS NULL AND %1 IS NOT NULL AND "
-                              "%1>=:pCutoff)")
-                   .arg(FillingMarkColumn);
+        cutoff = fillingCutoff(db);
+        sql += QStringLiteral(" AND NOT (") + BeingFilledCondition + u')';
     }
     Query del(db, sql);
     del.setParam(QStringLiteral("pId"), docNo);
@@ -167,6 +175,16 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
     deleteLines(db, docNo);
     moveTables(db, docNo, tablesTo);
     return RemoveResult::Removed;
+}
+
+bool beingFilled(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=:pId AND ")
+                    + BeingFilledCondition);
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.setParam(QStringLiteral("pCutoff"), fillingCutoff(db));
+    q.open();
+    return !q.isEmpty();
 }
 
 OpenState holdOpenDocument(Database& db, qint64 docNo)
@@ -235,6 +253,14 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
                          {{"pTur", records::KindOpen}});
     t.commit();
     return r;
+}
+
+LinesStamp linesStamp(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT COUNT(*) AS N, MAX(Id) AS M FROM StokKal Where FisNo=:pId"));
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.open();
+    return {q.fieldByName(QStringLiteral("N")).asInteger(), q.fieldByName(QStringLiteral("M")).asInteger()};
 }
 
 double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,

@@ -73,6 +73,9 @@ RemoveResult removeOpenDocument(platform::Database& db, qint64 docNo, qint64 tab
 RemoveResult removeOpenDocumentHeld(platform::Database& db, qint64 docNo, qint64 tablesTo,
                                     bool spareFilling);
 
+// Whether the document is a new header that a terminal is filling now (see FillingMarkColumn).
+bool beingFilled(platform::Database& db, qint64 docNo);
+
 // Whether a document is still an open bill or order.
 enum class OpenState { Open, Gone, NotOpen };
 // Within the caller's write transaction: whether the document is still open. An open one's
@@ -112,6 +115,16 @@ struct OrderLine {
     // A line priced by the hour: the start it was stored with, when the window loaded it.
     QVariant start;
 };
+
+// A document's lines as stored: how many, and the newest identity among them. Writers of lines
+// insert new rows (identities are never used twice) or move rows between documents, so another
+// writer's change shows here; marking lines sent does not.
+struct LinesStamp {
+    qint64 count = 0;
+    qint64 newest = 0;
+    bool operator==(const LinesStamp&) const = default;
+};
+LinesStamp linesStamp(platform::Database& db, qint64 docNo);
 
 // The header values every line carries.
 struct LineHeader {

@@ -169,6 +169,8 @@ MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, qin
     // land on a paid or deleted document.
     if (!tableHolds(db, tableId, target) || !openHeader(target))
         return MergeResult::TargetNotOpen;
+    if (beingFilled(db, target))
+        return MergeResult::TargetBeingFilled;
     if (!openHeader(source))
         return MergeResult::SourceMissing;
     Query lines(db, QStringLiteral("UPDATE StokKal Set FisNo=:pIrs Where FisNo=:pId"));

@@ -61,10 +61,11 @@ enum class MoveResult { Moved, TableTaken, BillGone };
 // longer open (paid or deleted on another terminal while it waited for its table).
 MoveResult moveBill(platform::Database& db, qint64 bill, qint64 tableId, const QString& tableName);
 
-enum class MergeResult { Merged, SameBill, TargetNotOpen, SourceMissing };
+enum class MergeResult { Merged, SameBill, TargetNotOpen, TargetBeingFilled, SourceMissing };
 // Puts the source bill's lines under the target bill of the chosen table and deletes the source
 // header, together. Refused, with nothing changed, onto the bill itself, when the table no longer
-// holds an open target bill (reserved, freed, paid), or when the source bill no longer exists.
+// holds an open target bill (reserved, freed, paid), onto a new bill a terminal is filling (its
+// save would replace the lines merged in), or when the source bill no longer exists.
 MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, qint64 tableId);
 
 } // namespace kelvora::data

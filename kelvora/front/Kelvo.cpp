@@ -530,6 +530,9 @@ void TMenu1::finishPending(const QString& chosen)
                     ? QStringLiteral("Rezerve masayla birleştirilemez!")
                     : QStringLiteral("Seçilen masada açık adisyon yok!"));
             return;
+        case data::MergeResult::TargetBeingFilled:
+            Dialogs::instance().inform(QStringLiteral("Seçilen masanın adisyonu şu an dolduruluyor; birleştirilemez!"));
+            return;
         case data::MergeResult::SourceMissing:
             endPending();
             MasaOku();

@@ -569,6 +569,7 @@ qint64 TSiparisForm1::insertHeader(const QString& tipi, bool tableBill)
         .setValue(kelvora::data::fillingMark(kelvora::data::databaseNow(db)));
     qStokIslem1.post();
     qStokIslem1.edit();
+    linesWritten_ = {};
     return currentDocNo();
 }
 
@@ -1090,13 +1091,17 @@ void TSiparisForm1::Kaydet()
     bool posted = false;
     using kelvora::data::OpenState;
     OpenState state = OpenState::Open;
+    bool linesChanged = false;
     try {
         // Header, old lines and new lines change together or not at all, and only while the
-        // document is still open: a bill paid or deleted on another terminal is not written over.
+        // document is still open and its lines are those this window wrote: a bill paid, deleted
+        // or given lines elsewhere (a merge, the bill window, a split) is not written over.
         platform::Transaction t(db);
         state = kelvora::data::holdOpenDocument(db, h.fisNo);
-        if (state == OpenState::Open) {
+        linesChanged = state == OpenState::Open && kelvora::data::linesStamp(db, h.fisNo) != linesWritten_;
+        if (state == OpenState::Open && !linesChanged) {
             const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
+            const kelvora::data::LinesStamp written = kelvora::data::linesStamp(db, h.fisNo);
             if (!qStokIslem1.isEditing())
                 qStokIslem1.edit();
             qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
@@ -1105,6 +1110,7 @@ void TSiparisForm1::Kaydet()
             qStokIslem1.post();
             posted = true;
             t.commit();
+            linesWritten_ = written;
         }
     } catch (...) {
         if (posted) {
@@ -1117,12 +1123,13 @@ void TSiparisForm1::Kaydet()
         }
         throw;
     }
-    if (state != OpenState::Open) {
+    if (state != OpenState::Open || linesChanged) {
         // Said once the transaction is over: no lock is held while the message is read. The
         // window keeps its lines.
-        platform::Dialogs::instance().inform(state == OpenState::NotOpen
-                ? QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; kaydedilmedi.")
-                : QStringLiteral("Bu sipariş artık yok; kaydedilmedi."));
+        platform::Dialogs::instance().inform(
+            linesChanged                   ? QStringLiteral("Bu sipariş başka bir terminalde değiştirildi; kaydedilmedi.")
+            : state == OpenState::NotOpen ? QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; kaydedilmedi.")
+                                          : QStringLiteral("Bu sipariş artık yok; kaydedilmedi."));
         return;
     }
     unsavedDocNo_ = 0;

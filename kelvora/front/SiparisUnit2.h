@@ -1,6 +1,7 @@
 #pragma once
 // The order window: the open-order list, the current document's header and line grid, saving
 // and kitchen queueing. One current document at a time.
+#include "kelvora/data/Documents.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Form.h"
 
@@ -201,6 +202,9 @@ private:
 
     // The header created by this window and not saved yet: its number, 0 when none.
     qint64 unsavedDocNo_ = 0;
+    // The current document's lines as this window last wrote them (none for a new header); a
+    // save over lines another window or terminal changed since would lose their change.
+    kelvora::data::LinesStamp linesWritten_;
     bool refreshing_ = false;
     QTimer heartbeat_;
     QLabel* listEmpty_ = nullptr;

@@ -146,6 +146,43 @@ TEST(KelvoRace, MovedBillPaidOrDeletedMeanwhileTakesNoTable)
     }
 }
 
+// A bill merged onto a table whose new bill another terminal is still filling would lose its
+// lines at that terminal's save, which writes the bill's lines as its window holds them.
+TEST(KelvoRace, NoMergeOntoABillBeingFilled)
+{
+    Terminal t;
+    t.startUp();
+    auto other = t.term.testDb().connect();
+    qint64 filling = 0;
+    {
+        platform::Transaction tr(*other);
+        platform::Query q(*other, QStringLiteral("INSERT INTO Stokisl (Islem_Turu, Tipi, OzelAcik10) VALUES ('Adisyon', 'Acik', :m)"));
+        q.setParam(QStringLiteral("m"), kelvora::data::fillingMark(kelvora::data::databaseNow(*other)));
+        filling = q.execInsertReturningId().toLongLong();
+        ASSERT_TRUE(kelvora::data::claimTable(*other, 1, filling));
+        tr.commit();
+    }
+    t.tick();
+    ASSERT_EQ(t.hint(QStringLiteral("M1")), QString::number(filling));
+
+    t.dialogs.expectInform(QStringLiteral("Birleştirilecek masayı seçin!"));
+    t.menu(QStringLiteral("M3"), 5);
+    t.dialogs.expectInform(QStringLiteral("Seçilen masanın adisyonu şu an dolduruluyor; birleştirilemez!"));
+    t.click(QStringLiteral("M1"));
+    t.dialogs.verify();
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=7")).toInt(), 2);
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(filling)).toInt(), 0);
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=7")).toInt(), 1);
+    EXPECT_EQ(t.state(QStringLiteral("M1")), filling);
+    EXPECT_EQ(Menu1->sourceBill(), QStringLiteral("7")) << "the bill still waits for a table";
+
+    // Once saved it is an ordinary bill, which takes the merge.
+    platform::Query(*other, QStringLiteral("UPDATE Stokisl SET CariKod='1', Unvan='M1', OzelAcik10=NULL WHERE Irsaliye_id=%1").arg(filling)).execSql();
+    t.click(QStringLiteral("M1"));
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(filling)).toInt(), 2);
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=7")).toInt(), 0);
+}
+
 // Two tables of one name: each is its own table.
 TEST(KelvoRace, TablesOfOneNameAreTwoTables)
 {

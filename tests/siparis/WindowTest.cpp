@@ -611,9 +611,10 @@ TEST_F(WindowTest, DocumentPaidMeanwhileIsNotDeleted)
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-// A saved bill still in the window, paid or deleted on another terminal before the waiter saves
-// it again: nothing is written over it, the waiter is told, and the window keeps the lines.
-TEST_F(WindowTest, SaveLeavesADocumentPaidOrDeletedMeanwhile)
+// A saved bill still in the window, paid, deleted or given lines on another terminal before the
+// waiter saves it again: nothing is written over it, the waiter is told, and the window keeps the
+// lines.
+TEST_F(WindowTest, SaveLeavesADocumentChangedElsewhereMeanwhile)
 {
     struct Case {
         const char* name;
@@ -621,11 +622,26 @@ TEST_F(WindowTest, SaveLeavesADocumentPaidOrDeletedMeanwhile)
         QString message;
         int linesLeft;
         QString headerLeft;
+        bool tableKept;
     } const cases[] = {
         {"paid", [](platform::Database& b, qint64 no) { otherPays(b, no); },
-         QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; kaydedilmedi."), 2, QStringLiteral("Perakende|27.0")},
+         QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; kaydedilmedi."), 2, QStringLiteral("Perakende|27.0"), false},
         {"deleted", [](platform::Database& b, qint64 no) { kelvora::data::removeOpenDocument(b, no); },
-         QStringLiteral("Bu sipariş artık yok; kaydedilmedi."), 0, QString()},
+         QStringLiteral("Bu sipariş artık yok; kaydedilmedi."), 0, QString(), false},
+        // Another table's bill merged onto this one: a save of the window's lines would drop it.
+        {"merged into",
+         [](platform::Database& b, qint64 no) {
+             b.execScript(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (900, 'Adisyon', 'Acik', '2', 'M2');"
+                                         "INSERT INTO StokKal (FisNo, Aciklama, Miktar) VALUES (900, 'Çay', 3);"));
+             ASSERT_EQ(kelvora::data::mergeBills(b, 900, no, 1), kelvora::data::MergeResult::Merged);
+         },
+         QStringLiteral("Bu sipariş başka bir terminalde değiştirildi; kaydedilmedi."), 3, QStringLiteral("Adisyon|27.0"), true},
+        // The kitchen's marks on the lines are no change of the order: the save goes through.
+        {"sent to the kitchen",
+         [](platform::Database& b, qint64 no) {
+             platform::Query(b, QStringLiteral("UPDATE StokKal SET Yazdir=Miktar WHERE FisNo=%1").arg(no)).execSql();
+         },
+         QString(), 3, QStringLiteral("Adisyon|39.0"), true},
     };
     auto other = t.testDb().connect();
     for (const Case& c : cases) {
@@ -642,16 +658,18 @@ TEST_F(WindowTest, SaveLeavesADocumentPaidOrDeletedMeanwhile)
         // The waiter adds a line and saves again.
         emit waiterBox()->activated(0);
         grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
-        dialogs.expectInform(c.message);
+        if (!c.message.isEmpty())
+            dialogs.expectInform(c.message);
         click(button("suiButton1"));
         dialogs.verify();
         ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), c.linesLeft);
         EXPECT_EQ(db("SELECT Islem_Turu||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(), c.headerLeft);
-        EXPECT_EQ(durum("M1"), 0);
+        EXPECT_EQ(durum("M1"), c.tableKept ? no : 0);
         EXPECT_EQ(grid().recordCount(), 3);
-        EXPECT_TRUE(button("suiButton1")->isEnabled()) << "nothing was saved";
+        EXPECT_EQ(button("suiButton1")->isEnabled(), !c.message.isEmpty()) << "saved only when nothing changed elsewhere";
         w().hide();
+        t.testDb().exec(QStringLiteral("UPDATE MasaTanim SET Durum=0;"));
     }
 }
 
