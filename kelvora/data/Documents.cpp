@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 
 namespace kelvora::data {
 
@@ -266,16 +268,20 @@ LinesStamp linesStamp(Database& db, qint64 docNo)
 double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
                         const QDateTime& now)
 {
-    // A line priced by the hour counts from its own start, kept in its date: the lines written
-    // again take back the starts of the stored ones of their product, in order.
-    QHash<QString, QList<QVariant>> starts;
+    // The lines as this window last wrote them (the caller has checked that nobody else wrote
+    // since): a line written again keeps what happened to it meanwhile, the quantity the kitchen
+    // was sent and, priced by the hour, its start.
+    struct Stored {
+        double yazdir = 0;
+        QVariant tarih;
+    };
+    QList<Stored> stored;
     {
-        Query stored(db, QStringLiteral("SELECT Skodu,Birim,Tarih FROM StokKal Where FisNo=:pFisNo Order By Id"));
-        stored.setParam(QStringLiteral("pFisNo"), h.fisNo);
-        stored.open();
-        for (int r = 0; r < stored.recordCount(); ++r)
-            if (isHourlyUnit(platform::Field::toText(stored.value(r, 1))))
-                starts[platform::Field::toText(stored.value(r, 0)).trimmed()] << stored.value(r, 2);
+        Query q(db, QStringLiteral("SELECT Yazdir,Tarih FROM StokKal Where FisNo=:pFisNo Order By Id"));
+        q.setParam(QStringLiteral("pFisNo"), h.fisNo);
+        q.open();
+        for (int r = 0; r < q.recordCount(); ++r)
+            stored.push_back({platform::Field::toFloat(q.value(r, 0)), q.value(r, 1)});
     }
     deleteLines(db, h.fisNo);
     if (lines.isEmpty())
@@ -352,15 +358,14 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QStringLiteral("pGirCik"), l.miktar);
         insert.set(QStringLiteral("pOzelAcik1"), text(c.ozelAcik1));
         insert.set(QStringLiteral("pOzelAcik5"), text(l.detay.left(255)));
-        insert.set(QStringLiteral("pYazdir"), l.yazdir);
+        const Stored* was = l.savedRow >= 0 && l.savedRow < stored.size() ? &stored[l.savedRow] : nullptr;
+        insert.set(QStringLiteral("pYazdir"), was ? std::max(l.yazdir, was->yazdir) : l.yazdir);
         QVariant start = now;
         if (isHourlyUnit(l.birim)) {
-            QList<QVariant>& kept = starts[l.kod.trimmed()];
-            if (!l.start.isNull()) {
+            if (!l.start.isNull())
                 start = l.start;
-                kept.removeOne(l.start);
-            } else if (!kept.isEmpty())
-                start = kept.takeFirst();
+            else if (was && !was->tarih.isNull())
+                start = was->tarih;
         }
         insert.set(QStringLiteral("pTarih"), start);
         insert.exec();

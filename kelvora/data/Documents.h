@@ -114,6 +114,9 @@ struct OrderLine {
     double yazdir = 0;
     // A line priced by the hour: the start it was stored with, when the window loaded it.
     QVariant start;
+    // The line's place among the document's lines at the window's last save; -1 for a line
+    // not saved since.
+    int savedRow = -1;
 };
 
 // A document's lines as stored: how many, and the newest identity among them. Writers of lines
@@ -138,7 +141,8 @@ struct LineHeader {
 };
 
 // Deletes the document's lines and inserts the given ones, one statement per line plus one
-// card look-up per distinct product code. A line's stored amount is quantity times price to the
+// card look-up per distinct product code. A line saved before keeps the quantity the kitchen was
+// sent since and, priced by the hour, its start. A line's stored amount is quantity times price to the
 // cent, its VAT part comes from that stored amount; the returned document total is the sum of
 // the lines' `Tutar`, each to the cent, as the grid's footer shows it. The caller holds the
 // transaction.

@@ -273,6 +273,20 @@ void TOrderLineGrid::setLineStart(int row, const QVariant& start)
         it->setData(Qt::UserRole, start);
 }
 
+int TOrderLineGrid::savedRow(int row) const
+{
+    const QTableWidgetItem* it = table_->item(row, cxGrid1Kod);
+    const QVariant v = it ? it->data(Qt::UserRole) : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void TOrderLineGrid::markSaved()
+{
+    for (int r = 0; r < recordCount(); ++r)
+        if (QTableWidgetItem* it = table_->item(r, cxGrid1Kod))
+            it->setData(Qt::UserRole, r);
+}
+
 QString TOrderLineGrid::text(int row, int column) const { return Field::toText(value(row, column)); }
 
 double TOrderLineGrid::number(int row, int column) const
@@ -1065,6 +1079,7 @@ void TSiparisForm1::Kaydet()
         l.sid = Field::toInteger(g->value(r, TOrderLineGrid::cxGrid1SId));
         l.yazdir = g->number(r, TOrderLineGrid::cxGrid1Yazdir);
         l.start = g->lineStart(r);
+        l.savedRow = g->savedRow(r);
         QString problem = kelvora::data::lineProblem(l.miktar, l.fiyat, l.kdv);
         if (problem.isEmpty())
             problem = kelvora::data::amountProblem(l.tutar);
@@ -1111,6 +1126,7 @@ void TSiparisForm1::Kaydet()
             posted = true;
             t.commit();
             linesWritten_ = written;
+            g->markSaved();
         }
     } catch (...) {
         if (posted) {

@@ -50,6 +50,9 @@ public:
     // The stored start of a line priced by the hour, carried with the row but shown nowhere.
     QVariant lineStart(int row) const;
     void setLineStart(int row, const QVariant& start);
+    // The row's place among the document's lines at the last save (-1: not saved since).
+    int savedRow(int row) const;
+    void markSaved();
 
     // Appends a row with all ten values; returns its index.
     int appendLine(const QString& aciklama, double miktar, const QString& birim, double fiyat,

@@ -1,4 +1,5 @@
 #include "OrderFixture.h"
+#include "support/QtPrinters.h"
 #include "kelvo/KelvoFixture.h"
 
 #include "kelvora/backoffice/CariBul.h"
@@ -368,6 +369,29 @@ UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
 
     // A new line of that product starts now, at the minutes it is given.
     EXPECT_EQ(kelvora::data::lineAmount(QStringLiteral("saat"), 30, 100), 50.0);
+}
+
+// Saved again after the kitchen printed it, an order keeps what was sent: nothing prints twice,
+// while a line added in place of a removed one is new to the kitchen.
+TEST_F(WindowTest, ASaveAfterTheKitchenPrintedKeepsWhatWasSent)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    auto other = t.testDb().connect();
+    other->execScript(QStringLiteral("UPDATE StokKal SET Yazdir=Miktar WHERE FisNo=%1;").arg(no));
+
+    grid().setFocusedRow(1);
+    grid().deleteSelectedRows();
+    grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
+    waiterBox()->setCurrentIndex(1);
+    emit waiterBox()->activated(1);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(db("SELECT group_concat(Aciklama||':'||Yazdir) FROM (SELECT Aciklama, Yazdir FROM StokKal WHERE FisNo=%1 ORDER BY Id)", no).toString(),
+              QStringLiteral("Köfte:2.0,Ayran:0.0"));
 }
 
 // Terminal B takes a table after A drew its floor plan; A clicks the table, still blue on its
