@@ -148,6 +148,13 @@ SpoolOutcome KitchenSpooler::handle(const QueuedDocument& row, const QVector<Kit
             // printed stay unsent and the document stays queued, while the tickets that did
             // print are not printed again by the next pass.
             QStringList refused;
+            QVariantList printedLines;
+            const auto lineIds = [&](int ticket, QVariantList& into) {
+                const report::DataTable& lines = tickets[ticket].lines;
+                const int id = lines.fieldIndex(QStringLiteral("Id"));
+                for (int k = 0; k < lines.rowCount(); ++k)
+                    into << lines.value(k, id);
+            };
             for (int i = 0; i < ready.size(); ++i) {
                 const Ready& r = ready[i];
                 if (r.pages.isEmpty())
@@ -155,14 +162,15 @@ SpoolOutcome KitchenSpooler::handle(const QueuedDocument& row, const QVector<Kit
                 QString why;
                 if (printers.print(r.pages, r.printer, r.pages.title, r.copies, why)) {
                     ++printedTickets;
+                    lineIds(i, printedLines);
                     continue;
                 }
                 refused << QStringLiteral("%1 (%2)").arg(tickets[i].definition->name, why);
-                const report::DataTable& lines = tickets[i].lines;
-                const int id = lines.fieldIndex(QStringLiteral("Id"));
-                for (int k = 0; k < lines.rowCount(); ++k)
-                    keepUnsent << lines.value(k, id);
+                lineIds(i, keepUnsent);
             }
+            // A line that went out on another printer's ticket counts as sent: holding it back
+            // would print it there again at every pass.
+            keepUnsent.removeIf([&](const QVariant& id) { return printedLines.contains(id); });
             if (!refused.isEmpty()) {
                 error = QStringLiteral("%1 numaralı fişin mutfak fişi yazdırılamadı: %2")
                             .arg(docText, refused.join(QStringLiteral(", ")));

@@ -264,3 +264,19 @@ TEST(KitchenSpooler, ARefusingPrinterHoldsBackOnlyItsOwnTicket)
     EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
     EXPECT_TRUE(k.queue().isEmpty());
 }
+
+// A line whose group two printers take goes out once, on the one that works, and is not printed
+// there again at every pass while the other refuses.
+TEST(KitchenSpooler, ALineOfASharedGroupPrintsOnceWhileTheOtherPrinterRefuses)
+{
+    Kitchen k(kDocument);
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar", "Sıcak İçecekler"}),
+                                          def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
+    KitchenSpooler spooler(k.db.db(), k.report);
+    k.printers.setFailure(QStringLiteral("kağıt bitti"), QStringLiteral("Bar"));
+    for (int i = 0; i < 2; ++i)
+        spooler.pass(defs);
+    EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2 | Çay 2"});
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
+    EXPECT_TRUE(k.queue().isEmpty());
+}
