@@ -74,9 +74,9 @@ double meanNs(int n, Fn&& fn)
 }
 
 // One statement with bound values, every row read.
-inline void bareQuery(const QString& sql, const QVariantList& values = {})
+inline void bareQuery(platform::Database& db, const QString& sql, const QVariantList& values = {})
 {
-    QSqlQuery q(Menu1->ADOConnection1.sql());
+    QSqlQuery q(db.sql());
     q.setForwardOnly(true);
     q.prepare(sql);
     for (const QVariant& v : values)
@@ -84,6 +84,12 @@ inline void bareQuery(const QString& sql, const QVariantList& values = {})
     q.exec();
     while (q.next())
         benchmark::DoNotOptimize(q.value(0));
+}
+
+// The same on the terminal's own connection.
+inline void bareQuery(const QString& sql, const QVariantList& values = {})
+{
+    bareQuery(Menu1->ADOConnection1, sql, values);
 }
 
 // Keeps each benchmark's time per iteration, for ratios printed after the run.

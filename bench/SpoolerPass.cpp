@@ -50,22 +50,10 @@ QVector<kelvora::data::KitchenDefinition> definitions()
     return defs;
 }
 
-void runBare(platform::Database& db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db.sql());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    q.exec();
-    while (q.next())
-        benchmark::DoNotOptimize(q.value(0));
-}
-
 // What the pass does for one document, as plain statements in one transaction.
 void bareDocument(platform::Database& db, int doc, int queueId)
 {
-    const auto run = [&](const QString& sql, const QVariantList& values) { runBare(db, sql, values); };
+    const auto run = [&](const QString& sql, const QVariantList& values) { bench::bareQuery(db, sql, values); };
     db.beginTransaction();
     run(QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Id=? AND Yazdir=?"), {queueId, doc});
     run(QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=?"), {doc});
@@ -111,10 +99,10 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
         while (ids.next())
             queue << qMakePair(ids.value(0).toInt(), ids.value(1).toInt());
         clock.restart();
-        runBare(db.db(), QStringLiteral("Select * From Yazici Where Yazdir>0 Order By Id"));
+        bench::bareQuery(db.db(), QStringLiteral("Select * From Yazici Where Yazdir>0 Order By Id"));
         for (const auto& [id, doc] : queue)
             bareDocument(db.db(), doc, id);
-        runBare(db.db(), QStringLiteral("DELETE FROM Yazici Where Yazdir=0"));
+        bench::bareQuery(db.db(), QStringLiteral("DELETE FROM Yazici Where Yazdir=0"));
         bare += double(clock.nsecsElapsed());
         state.ResumeTiming();
     }

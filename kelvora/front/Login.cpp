@@ -9,6 +9,7 @@
 #include "platform/db/AdminPasswordSource.h"
 #include "platform/os/Launcher.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/PasswordEcho.h"
 #include "ui_GenelTan.h"
 
 #include <QAction>
@@ -97,19 +98,6 @@ QFont largeFont()
     return f;
 }
 
-// The password box masks with "*" whatever the desktop's style would use.
-class StarEchoStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* data) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, data);
-    }
-};
-
 } // namespace
 
 TLogin1::TLogin1(QWidget* parent)
@@ -133,9 +121,7 @@ TLogin1::TLogin1(QWidget* parent)
     QPalette gray = ui->Label1->palette();
     gray.setColor(QPalette::WindowText, Qt::gray);
     ui->Label1->setPalette(gray);
-    auto* echo = new StarEchoStyle(QApplication::style()->name());
-    echo->setParent(ui->cxTextEdit1);
-    ui->cxTextEdit1->setStyle(echo);
+    platform::setStarEcho(ui->cxTextEdit1);
     ui->cxTextEdit1->setFont(largeFont());
     ui->RzBackground1->installEventFilter(this);
     ui->RzBitBtn11->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
