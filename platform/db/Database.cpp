@@ -37,6 +37,18 @@ void sqlIsNull(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
 }
 
+// The name searches' fold (SqlDialect::foldedColumn).
+void sqlTrFold(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = SqlDialect::foldUtf8(QByteArray::fromRawData(text, sqlite3_value_bytes(argv[0])));
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     const QVariant h = db.driver()->handle();
@@ -215,6 +227,9 @@ void Database::configureSqlite()
     if (!handle || sqlite3_create_function(handle, "ISNULL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                        nullptr, &sqlIsNull, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("SQLite işlevi kaydedilemedi: ISNULL"));
+    if (sqlite3_create_function(handle, "TRFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                &sqlTrFold, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("SQLite işlevi kaydedilemedi: TRFOLD"));
 }
 
 void Database::close()
