@@ -254,7 +254,13 @@ std::optional<QString> discountProblem(double discount, double subtotal)
 
 std::optional<BillLine> takeOneUnit(QList<BillLine>& lines, int row)
 {
-    if (row < 0 || row >= lines.size() || lines[row].miktar < 1)
+    if (row < 0 || row >= lines.size())
+        return std::nullopt;
+    // The next opening counts a line priced by the hour from its start again, whatever minutes
+    // were taken off it: a minute moved on its own would be charged twice. It moves whole.
+    if (lines[row].hourly())
+        return lines.takeAt(row);
+    if (lines[row].miktar < 1)
         return std::nullopt;
     BillLine& from = lines[row];
     BillLine unit = from;

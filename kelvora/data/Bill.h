@@ -57,7 +57,8 @@ std::optional<QString> discountProblem(double discount, double subtotal);
 
 // Takes one unit off the line at `row`, removing the line when nothing is left, and returns it
 // as a line of its own. The sent quantity stays with the line as far as it can; the unit counts
-// as sent only for what the line cannot keep. Nothing moves from a line below one unit.
+// as sent only for what the line cannot keep. Nothing moves from a line below one unit. A line
+// priced by the hour moves whole, with its minutes and its start.
 std::optional<BillLine> takeOneUnit(QList<BillLine>& lines, int row);
 
 // What the lines were when read, to tell a later change by another terminal. Lines priced by the

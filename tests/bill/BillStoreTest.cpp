@@ -163,6 +163,27 @@ TEST_F(BillStore, SplitBillIsItsOwnOpenDocumentWithItsLines)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Yazici WHERE Yazdir=%1").arg(r.splitNo)), 1);
 }
 
+TEST_F(BillStore, AHourlyLineSplitOffIsChargedOnceWhenEitherBillIsOpenedAgain)
+{
+    // 45 minutes of billiard at 100 an hour go to the guest's split bill.
+    const OpenedBill b = open();
+    QList<BillLine> rest = b.lines;
+    const QList<BillLine> split{*takeOneUnit(rest, 1)};
+    const SplitResult r = saveSplit(db(), saveOf(b), rest, {QStringLiteral("1"), QStringLiteral("M1"), {}, QDate(2024, 3, 2), QStringLiteral("G2"), {}, 0}, split);
+    ASSERT_EQ(r.result, SaveResult::Saved);
+    EXPECT_EQ(lines(QStringLiteral("Skodu,Miktar,BToplam,Tarih"), r.splitNo),
+              QStringList({"BLD|45|75|2024-03-01T23:30:00.000"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1").arg(r.splitNo)).toDouble(), 75.0);
+
+    // The table's bill, opened again later, no longer counts the billiard.
+    platform::Query h(db()), l(db());
+    const OpenedBill again = openBill(h, l, 10, openedAt().addSecs(10 * 60));
+    ASSERT_TRUE(again.found);
+    EXPECT_DOUBLE_EQ(billTotals(again.lines).subtotal, 15);
+    EXPECT_EQ(lines(QStringLiteral("Skodu")), QStringList({"CAY"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(BToplam) FROM StokKal WHERE Skodu='BLD'")).toDouble(), 75.0);
+}
+
 TEST_F(BillStore, ASplitOfSentUnitsIsNotQueuedForTheKitchen)
 {
     t.exec(QStringLiteral("UPDATE StokKal SET Yazdir=Miktar WHERE FisNo=10"));
