@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/ui/Formatter.h"
 
 #include <QHash>
@@ -453,14 +454,23 @@ qint64 insertSplit(Database& db, const SplitHeader& split, const QList<BillLine>
     return no;
 }
 
-bool storeBillTotals(Database& db, qint64 docNo, double discount)
+TotalsResult storeBillTotals(Database& db, qint64 docNo, double discount, QString* problem)
 {
     platform::Transaction t(db);
-    Query sums(db, QStringLiteral("SELECT SUM(BToplam),SUM(BkdvTop) FROM StokKal Where FisNo=:pFisNo"));
+    // The lines stay as summed until the header holds their totals.
+    Query sums(db, QStringLiteral("SELECT SUM(BToplam),SUM(BkdvTop) FROM StokKal%1 Where FisNo=:pFisNo")
+                       .arg(db.dialect().lockForUpdate()));
     sums.setParam(QStringLiteral("pFisNo"), docNo);
     sums.open();
     const double subtotal = cents(sums.field(0).asFloat());
     const double vat = cents(sums.field(1).asFloat());
+    // What a box showed may be older than what is stored (another terminal took a line off).
+    if (const auto refused = discountProblem(discount, subtotal)) {
+        if (problem)
+            *problem = QStringLiteral("%1 Kayıtlı adisyonun alt toplamı: %2 TL.")
+                           .arg(*refused, platform::Formatter::number(subtotal, platform::Formatter::AmountFormat));
+        return TotalsResult::DiscountRefused;
+    }
     Query up(db, QStringLiteral("UPDATE Stokisl SET AraToplam=:pAraTop,Indirim=:pIndirim,Kdv=:pKdv,"
                                 "Toplam=:pToplam Where Irsaliye_id=:pId AND Islem_Turu=:pTur"));
     up.setParam(QStringLiteral("pAraTop"), subtotal);
@@ -470,9 +480,9 @@ bool storeBillTotals(Database& db, qint64 docNo, double discount)
     up.setParam(QStringLiteral("pId"), docNo);
     up.setParam(QStringLiteral("pTur"), records::KindOpen);
     if (up.execSql() == 0)
-        return false;
+        return TotalsResult::Closed;
     t.commit();
-    return true;
+    return TotalsResult::Stored;
 }
 
 } // namespace kelvora::data

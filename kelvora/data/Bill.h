@@ -128,8 +128,16 @@ struct SplitResult {
 SplitResult saveSplit(platform::Database& db, const BillSave& bill, const QList<BillLine>& rest,
                       const SplitHeader& split, const QList<BillLine>& splitLines);
 
+enum class TotalsResult {
+    Stored,
+    DiscountRefused, // the discount does not fit the subtotal of the lines as stored
+    Closed,          // the bill was paid or deleted meanwhile
+};
 // Writes the header totals of the lines as stored and of the discount, so that a print of the
-// stored bill shows what the guest owes. False when the bill is no longer open.
-bool storeBillTotals(platform::Database& db, qint64 docNo, double discount);
+// stored bill shows what the guest owes. The discount is checked against the stored lines in the
+// same transaction; on anything but Stored nothing has changed, and on DiscountRefused *problem
+// says why, as the user is told.
+TotalsResult storeBillTotals(platform::Database& db, qint64 docNo, double discount,
+                             QString* problem = nullptr);
 
 } // namespace kelvora::data

@@ -193,11 +193,19 @@ void TAdisyonForm1::RzToolButton5Click()
     if (!discount)
         return;
     // The print shows the stored bill: its totals first, as the lines stand now.
-    if (!data::storeBillTotals(Menu1->ADOConnection1, docNo_, *discount)) {
+    QString problem;
+    switch (data::storeBillTotals(Menu1->ADOConnection1, docNo_, *discount, &problem)) {
+    case data::TotalsResult::Stored:
+        Menu1->printBill(docNo_);
+        break;
+    case data::TotalsResult::DiscountRefused:
+        Dialogs::instance().inform(problem);
+        ui->cxCurrencyEdit2->setFocus();
+        break;
+    case data::TotalsResult::Closed:
         closeGone();
-        return;
+        break;
     }
-    Menu1->printBill(docNo_);
 }
 
 void TAdisyonForm1::cxGrid1TableView1CellDblClick(int row)

@@ -172,6 +172,23 @@ TEST(BillWindow, PrintShowsTheTotalsTheGuestOwes)
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << " not in " << printed.join(u'|').toStdString();
 }
 
+TEST(BillWindow, APrintsDiscountBeyondTheStoredLinesIsRefusedAndNothingPrinted)
+{
+    BillTerminal t;
+    t.withBillDesign();
+    test::FakeReportPrinter printers;
+    t.openBill(); // 117,00 on screen
+    // Another terminal takes the cake and the billiard off: 15,00 stored.
+    t.term.testDb().connect()->execScript(QStringLiteral("DELETE FROM StokKal WHERE FisNo=10 AND Skodu<>'CAY'"));
+    BillTerminal::type(t.bill().cxCurrencyEdit2, QStringLiteral("80"));
+    t.dialogs.expectInform(QStringLiteral("İndirim alt toplamdan büyük olamaz! Kayıtlı adisyonun alt toplamı: 15,00 TL."));
+    BillTerminal::click(t.bill().RzToolButton5);
+    t.dialogs.verify();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT AraToplam, Indirim, Toplam FROM Stokisl WHERE Irsaliye_id=10")), QStringList({"||"}));
+}
+
 TEST(BillWindow, ADoubleClickWithoutThePersonalBillMovesNothing)
 {
     BillTerminal t;

@@ -245,12 +245,34 @@ TEST_F(BillStore, AFailurePartWayThroughASplitChangesNothing)
 TEST_F(BillStore, TotalsForAPrintComeFromTheStoredLines)
 {
     open(); // stores the billiard's 45 minutes
-    EXPECT_TRUE(storeBillTotals(db(), 10, 5));
+    EXPECT_EQ(storeBillTotals(db(), 10, 5), TotalsResult::Stored);
     EXPECT_EQ(value(QStringLiteral("SELECT AraToplam||'|'||Indirim||'|'||Kdv||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=10")).toString(),
               QStringLiteral("90.0|5.0|12.55|85.0"));
     t.exec(QStringLiteral("UPDATE Stokisl SET Islem_Turu='Perakende' WHERE Irsaliye_id=10"));
-    EXPECT_FALSE(storeBillTotals(db(), 10, 0));
+    EXPECT_EQ(storeBillTotals(db(), 10, 0), TotalsResult::Closed);
     EXPECT_EQ(value(QStringLiteral("SELECT Indirim FROM Stokisl WHERE Irsaliye_id=10")).toDouble(), 5.0);
+}
+
+TEST_F(BillStore, APrintsDiscountIsCheckedAgainstTheStoredLines)
+{
+    open(); // 90,00 on screen
+    // Another terminal took the billiard off: 15,00 stored.
+    t.connect()->execScript(QStringLiteral("DELETE FROM StokKal WHERE Skodu='BLD'"));
+    struct Case {
+        double discount;
+        TotalsResult result;
+    } cases[] = {{80, TotalsResult::DiscountRefused}, {15.01, TotalsResult::DiscountRefused}, {15, TotalsResult::Stored}};
+    for (const Case& c : cases) {
+        const QString before = value(QStringLiteral("SELECT ISNULL(AraToplam,'')||'|'||ISNULL(Indirim,'')||'|'||ISNULL(Toplam,'') FROM Stokisl WHERE Irsaliye_id=10")).toString();
+        QString problem;
+        EXPECT_EQ(storeBillTotals(db(), 10, c.discount, &problem), c.result) << c.discount;
+        if (c.result == TotalsResult::DiscountRefused) {
+            EXPECT_EQ(problem, QStringLiteral("İndirim alt toplamdan büyük olamaz! Kayıtlı adisyonun alt toplamı: 15,00 TL."));
+            EXPECT_EQ(value(QStringLiteral("SELECT ISNULL(AraToplam,'')||'|'||ISNULL(Indirim,'')||'|'||ISNULL(Toplam,'') FROM Stokisl WHERE Irsaliye_id=10")).toString(), before);
+        }
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT AraToplam||'|'||Indirim||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=10")).toString(),
+              QStringLiteral("15.0|15.0|0.0"));
 }
 
 } // namespace
