@@ -6,6 +6,7 @@
 #include "kelvora/backoffice/CariBul.h"
 #include "kelvora/backoffice/GenelTan.h"
 #include "kelvora/backoffice/YaziciTanim.h"
+#include "kelvora/data/Bill.h"
 #include "kelvora/data/Documents.h"
 #include "kelvora/data/Money.h"
 #include "kelvora/data/PrintQueue.h"
@@ -845,10 +846,12 @@ void TSiparisForm1::suiButton6Click()
         return;
     }
 
-    for (const char* f : {"Tarih", "SaticiKodu", "CariKod", "Unvan"}) {
+    // The discount comes along: the reviewed order is charged as it was.
+    for (const char* f : {"Tarih", "SaticiKodu", "CariKod", "Unvan", "Indirim"}) {
         const QString name = QString::fromLatin1(f);
         qStokIslem1.fieldByName(name).setValue(ADOQuery1.fieldByName(name).value());
     }
+    const double discount = ADOQuery1.fieldByName(QStringLiteral("Indirim")).asFloat();
     ADOQuery1.close();
     qStokIslem1.edit();
 
@@ -874,8 +877,8 @@ void TSiparisForm1::suiButton6Click()
         total += f("BToplam").asFloat();
         vat += f("BkdvTop").asFloat();
     }
-    qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
-    qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
+    qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(kelvora::data::cents(total));
+    qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(kelvora::data::netAmount(total, discount));
     qStokIslem1.fieldByName(QStringLiteral("Kdv")).setValue(vat);
     requeryList();
 }
@@ -1107,6 +1110,7 @@ void TSiparisForm1::Kaydet()
     using kelvora::data::OpenState;
     OpenState state = OpenState::Open;
     bool linesChanged = false;
+    std::optional<QString> discountRefused;
     try {
         // Header, old lines and new lines change together or not at all, and only while the
         // document is still open and its lines are those this window wrote: a bill paid, deleted
@@ -1117,16 +1121,30 @@ void TSiparisForm1::Kaydet()
         if (state == OpenState::Open && !linesChanged) {
             const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
             const kelvora::data::LinesStamp written = kelvora::data::linesStamp(db, h.fisNo);
-            if (!qStokIslem1.isEditing())
-                qStokIslem1.edit();
-            qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
-            qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
-            qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
-            qStokIslem1.post();
-            posted = true;
-            t.commit();
-            linesWritten_ = written;
-            g->markSaved();
+            // The discount given in the bill window (or brought by "İncele >") stays taken from
+            // the new total, checked against it: lines taken off may leave less than it.
+            const int iIndirim = qStokIslem1.fieldIndex(QStringLiteral("Indirim"));
+            const double discount = qStokIslem1.isFieldChanged(iIndirim)
+                ? Field::toFloat(qStokIslem1.fieldValue(iIndirim))
+                : kelvora::data::storedDiscount(db, h.fisNo);
+            discountRefused = kelvora::data::discountProblem(discount, total);
+            if (discountRefused) {
+                *discountRefused += QStringLiteral(" Siparişin indirimi: %1 TL, ürünlerin toplamı: %2 TL; kaydedilmedi.")
+                                        .arg(Formatter::number(discount, Formatter::AmountFormat),
+                                             Formatter::number(total, Formatter::AmountFormat));
+            } else {
+                if (!qStokIslem1.isEditing())
+                    qStokIslem1.edit();
+                qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
+                qStokIslem1.fieldByName(QStringLiteral("Indirim")).setValue(kelvora::data::cents(discount));
+                qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(kelvora::data::netAmount(total, discount));
+                qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
+                qStokIslem1.post();
+                posted = true;
+                t.commit();
+                linesWritten_ = written;
+                g->markSaved();
+            }
         }
     } catch (...) {
         if (posted) {
@@ -1138,6 +1156,10 @@ void TSiparisForm1::Kaydet()
                     qStokIslem1.setFieldValue(i, qStokIslem1.fieldValue(i));
         }
         throw;
+    }
+    if (discountRefused) {
+        platform::Dialogs::instance().inform(*discountRefused);
+        return;
     }
     if (state != OpenState::Open || linesChanged) {
         // Said once the transaction is over: no lock is held while the message is read. The
