@@ -323,27 +323,40 @@ OpenedBill openBill(Query& header, Query& lines, qint64 docNo, const QDateTime& 
     lines.open();
     lines.setUpdateTable(QStringLiteral("StokKal"), QStringLiteral("Id"));
     const LineColumns c(lines);
-    const int iMiktar = lines.fieldIndex(QStringLiteral("Miktar"));
-    const int iToplam = lines.fieldIndex(QStringLiteral("BToplam"));
-    const int iKdvTop = lines.fieldIndex(QStringLiteral("BkdvTop"));
+    r.found = true;
     r.lines.reserve(lines.recordCount());
     for (int row = 0; row < lines.recordCount(); ++row) {
         BillLine l = readLine(lines, row, c);
-        if (l.hourly()) {
+        if (l.hourly())
             l.miktar = elapsedMinutes(l.basla, now);
-            const double amount = hourlyAmount(l.miktar, l.fiyat);
-            lines.moveTo(row);
-            lines.edit();
-            lines.setFieldValue(iMiktar, l.miktar);
-            lines.setFieldValue(iToplam, amount);
-            lines.setFieldValue(iKdvTop, lineVat(amount, l.kdv));
-            lines.post();
+        // Another program may have written the line: amounts that are no numbers would be
+        // stored and charged. Nothing is written before every line is known to be sound.
+        if (const QString problem = lineProblem(l.birim, l.miktar, l.fiyat, l.kdv); !problem.isEmpty()) {
+            r.problem = QStringLiteral("Bu adisyon açılamıyor: %1. satır (%2): %3")
+                            .arg(row + 1)
+                            .arg((l.kod + u' ' + l.aciklama).trimmed(), problem);
+            r.lines.clear();
+            return r;
         }
         r.lines << l;
     }
+    const int iMiktar = lines.fieldIndex(QStringLiteral("Miktar"));
+    const int iToplam = lines.fieldIndex(QStringLiteral("BToplam"));
+    const int iKdvTop = lines.fieldIndex(QStringLiteral("BkdvTop"));
+    for (int row = 0; row < r.lines.size(); ++row) {
+        const BillLine& l = r.lines[row];
+        if (!l.hourly())
+            continue;
+        const double amount = hourlyAmount(l.miktar, l.fiyat);
+        lines.moveTo(row);
+        lines.edit();
+        lines.setFieldValue(iMiktar, l.miktar);
+        lines.setFieldValue(iToplam, amount);
+        lines.setFieldValue(iKdvTop, lineVat(amount, l.kdv));
+        lines.post();
+    }
     lines.first();
     t.commit();
-    r.found = true;
     r.fingerprint = linesFingerprint(r.lines);
     return r;
 }
@@ -464,12 +477,17 @@ TotalsResult storeBillTotals(Database& db, qint64 docNo, double discount, QStrin
     sums.open();
     const double subtotal = cents(sums.field(0).asFloat());
     const double vat = cents(sums.field(1).asFloat());
+    if (!std::isfinite(subtotal) || !std::isfinite(vat)) {
+        if (problem)
+            *problem = QStringLiteral("Adisyonun kayıtlı satırlarında sayı olmayan bir tutar var; yazdırılmadı.");
+        return TotalsResult::Refused;
+    }
     // What a box showed may be older than what is stored (another terminal took a line off).
     if (const auto refused = discountProblem(discount, subtotal)) {
         if (problem)
             *problem = QStringLiteral("%1 Kayıtlı adisyonun alt toplamı: %2 TL.")
                            .arg(*refused, platform::Formatter::number(subtotal, platform::Formatter::AmountFormat));
-        return TotalsResult::DiscountRefused;
+        return TotalsResult::Refused;
     }
     Query up(db, QStringLiteral("UPDATE Stokisl SET AraToplam=:pAraTop,Indirim=:pIndirim,Kdv=:pKdv,"
                                 "Toplam=:pToplam Where Irsaliye_id=:pId AND Islem_Turu=:pTur"));

@@ -70,11 +70,15 @@ extern const QString BillLinesSql; // :pFisNo
 
 struct OpenedBill {
     bool found = false; // false: no open document of that number
+    // Not empty: a stored line cannot be charged (an amount that is no number or out of bounds,
+    // as another program may write it); names the line, as the user is told. Nothing was stored.
+    QString problem;
     QList<BillLine> lines;
     QByteArray fingerprint;
 };
 // Loads the open document into the header and line datasets and brings every line priced by the
-// hour up to `now`, storing its minutes, amount and VAT part, in one transaction.
+// hour up to `now`, storing its minutes, amount and VAT part, in one transaction. Every line is
+// checked by the money rule first; one that fails it stops the opening with nothing stored.
 OpenedBill openBill(platform::Query& header, platform::Query& lines, qint64 docNo,
                     const QDateTime& now);
 
@@ -130,13 +134,13 @@ SplitResult saveSplit(platform::Database& db, const BillSave& bill, const QList<
 
 enum class TotalsResult {
     Stored,
-    DiscountRefused, // the discount does not fit the subtotal of the lines as stored
-    Closed,          // the bill was paid or deleted meanwhile
+    Refused, // the discount does not fit the subtotal of the lines as stored, or their sums are no numbers
+    Closed,  // the bill was paid or deleted meanwhile
 };
 // Writes the header totals of the lines as stored and of the discount, so that a print of the
 // stored bill shows what the guest owes. The discount is checked against the stored lines in the
-// same transaction; on anything but Stored nothing has changed, and on DiscountRefused *problem
-// says why, as the user is told.
+// same transaction; on anything but Stored nothing has changed, and on Refused *problem says why,
+// as the user is told.
 TotalsResult storeBillTotals(platform::Database& db, qint64 docNo, double discount,
                              QString* problem = nullptr);
 

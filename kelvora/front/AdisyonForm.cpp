@@ -57,11 +57,15 @@ bool TAdisyonForm1::openBill(qint64 docNo)
         KisiTahsil1->close();
     const data::OpenedBill bill = data::openBill(Menu1->qStokFis, Menu1->qStokKal, docNo,
                                                  platform::Clock::instance().now());
-    if (!bill.found) {
+    if (!bill.found || !bill.problem.isEmpty()) {
         if (isVisible())
             close();
-        Menu1->MasaOku();
-        Dialogs::instance().inform(QStringLiteral("Bu adisyon artık açık değil; başka bir terminalde ödenmiş ya da silinmiş olabilir."));
+        if (!bill.found) {
+            Menu1->MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Bu adisyon artık açık değil; başka bir terminalde ödenmiş ya da silinmiş olabilir."));
+        } else {
+            Dialogs::instance().inform(bill.problem);
+        }
         return false;
     }
     docNo_ = docNo;
@@ -198,7 +202,7 @@ void TAdisyonForm1::RzToolButton5Click()
     case data::TotalsResult::Stored:
         Menu1->printBill(docNo_);
         break;
-    case data::TotalsResult::DiscountRefused:
+    case data::TotalsResult::Refused:
         Dialogs::instance().inform(problem);
         ui->cxCurrencyEdit2->setFocus();
         break;

@@ -5,6 +5,7 @@
 #include "kelvora/data/Records.h"
 
 #include <functional>
+#include <limits>
 
 using namespace billtest;
 using namespace kelvora::data;
@@ -50,6 +51,55 @@ TEST_F(BillStore, OnlyAnOpenDocumentOpens)
     EXPECT_TRUE(empty.found);
     EXPECT_TRUE(empty.lines.isEmpty());
     EXPECT_EQ(billTotals(empty.lines).subtotal, 0);
+}
+
+TEST(BillRows, LinesWrittenByAnotherProgramThatCannotBeChargedStopTheOpening)
+{
+    struct Case {
+        const char* written;
+        QString message;
+    } cases[] = {
+        {"UPDATE StokKal SET Bkdv=-100 WHERE Skodu='CAY'",
+         QStringLiteral("Bu adisyon açılamıyor: 1. satır (CAY Çay): KDV oranı 0 ile 100 arasında olmalı.")},
+        {"UPDATE StokKal SET Miktar=1e300 WHERE Skodu='CAY'",
+         QStringLiteral("Bu adisyon açılamıyor: 1. satır (CAY Çay): Miktar 0 ile 10.000 arasında olmalı.")},
+        {"UPDATE StokKal SET BFiyat=9e999 WHERE Skodu='CAY'",
+         QStringLiteral("Bu adisyon açılamıyor: 1. satır (CAY Çay): Fiyat 0 ile 999.999.999,99 arasında olmalı.")},
+        {"UPDATE StokKal SET Bkdv=-100 WHERE Skodu='BLD'",
+         QStringLiteral("Bu adisyon açılamıyor: 2. satır (BLD Bilardo): KDV oranı 0 ile 100 arasında olmalı.")},
+        {"UPDATE StokKal SET BFiyat=1e300 WHERE Skodu='BLD'",
+         QStringLiteral("Bu adisyon açılamıyor: 2. satır (BLD Bilardo): Fiyat 0 ile 999.999.999,99 arasında olmalı.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        test::TestDb t(Rows + QString::fromLatin1(c.written) + u';');
+        const auto stored = [&t] {
+            return test::rows(t.db(), QStringLiteral("SELECT Miktar, BToplam, BkdvTop FROM StokKal ORDER BY Id"))
+                + test::rows(t.db(), QStringLiteral("SELECT ISNULL(AraToplam,'-'), ISNULL(Kdv,'-'), ISNULL(Toplam,'-') FROM Stokisl"));
+        };
+        const QStringList before = stored();
+        platform::Query h(t.db()), l(t.db());
+        const OpenedBill b = openBill(h, l, 10, openedAt());
+        EXPECT_EQ(b.problem, c.message);
+        EXPECT_TRUE(b.lines.isEmpty());
+        // The billiard's minutes are not brought up to now either.
+        EXPECT_EQ(stored(), before);
+    }
+    // A sound bill opens with no problem.
+    test::TestDb sound(Rows);
+    platform::Query h(sound.db()), l(sound.db());
+    EXPECT_EQ(openBill(h, l, 10, openedAt()).problem, QString());
+}
+
+TEST(BillRows, LineRuleByUnitChargesMinutesAtTheHourlyPrice)
+{
+    // 60 minutes at the largest hourly price is the largest amount; as quantity times price it
+    // would be sixty times too much.
+    EXPECT_EQ(lineProblem(QStringLiteral("SAAT"), 60, MaxAmount, 18), QString());
+    EXPECT_FALSE(lineProblem(QStringLiteral("ADET"), 60, MaxAmount, 18).isEmpty());
+    EXPECT_FALSE(lineProblem(QStringLiteral("SAAT"), 61, MaxAmount, 18).isEmpty());
+    EXPECT_FALSE(lineProblem(QStringLiteral("saat"), 45, 100, -100).isEmpty());
+    EXPECT_FALSE(lineProblem(QStringLiteral("SAAT"), std::numeric_limits<double>::quiet_NaN(), 100, 18).isEmpty());
 }
 
 TEST_F(BillStore, SaveKeepsStartTimesSentQuantitiesAndTheOrderWindowsColumns)
@@ -253,6 +303,16 @@ TEST_F(BillStore, TotalsForAPrintComeFromTheStoredLines)
     EXPECT_EQ(value(QStringLiteral("SELECT Indirim FROM Stokisl WHERE Irsaliye_id=10")).toDouble(), 5.0);
 }
 
+TEST_F(BillStore, APrintOfStoredAmountsThatAreNoNumbersStoresNothing)
+{
+    open();
+    t.connect()->execScript(QStringLiteral("UPDATE StokKal SET BToplam=9e999 WHERE Skodu='CAY'"));
+    QString problem;
+    EXPECT_EQ(storeBillTotals(db(), 10, 0, &problem), TotalsResult::Refused);
+    EXPECT_EQ(problem, QStringLiteral("Adisyonun kayıtlı satırlarında sayı olmayan bir tutar var; yazdırılmadı."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE AraToplam IS NULL AND Toplam IS NULL AND Kdv IS NULL")), 1);
+}
+
 TEST_F(BillStore, APrintsDiscountIsCheckedAgainstTheStoredLines)
 {
     open(); // 90,00 on screen
@@ -261,12 +321,12 @@ TEST_F(BillStore, APrintsDiscountIsCheckedAgainstTheStoredLines)
     struct Case {
         double discount;
         TotalsResult result;
-    } cases[] = {{80, TotalsResult::DiscountRefused}, {15.01, TotalsResult::DiscountRefused}, {15, TotalsResult::Stored}};
+    } cases[] = {{80, TotalsResult::Refused}, {15.01, TotalsResult::Refused}, {15, TotalsResult::Stored}};
     for (const Case& c : cases) {
         const QString before = value(QStringLiteral("SELECT ISNULL(AraToplam,'')||'|'||ISNULL(Indirim,'')||'|'||ISNULL(Toplam,'') FROM Stokisl WHERE Irsaliye_id=10")).toString();
         QString problem;
         EXPECT_EQ(storeBillTotals(db(), 10, c.discount, &problem), c.result) << c.discount;
-        if (c.result == TotalsResult::DiscountRefused) {
+        if (c.result == TotalsResult::Refused) {
             EXPECT_EQ(problem, QStringLiteral("İndirim alt toplamdan büyük olamaz! Kayıtlı adisyonun alt toplamı: 15,00 TL."));
             EXPECT_EQ(value(QStringLiteral("SELECT ISNULL(AraToplam,'')||'|'||ISNULL(Indirim,'')||'|'||ISNULL(Toplam,'') FROM Stokisl WHERE Irsaliye_id=10")).toString(), before);
         }
