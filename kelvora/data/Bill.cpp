@@ -116,6 +116,52 @@ BillLine readLine(const Query& q, int row, const LineColumns& c)
     return l;
 }
 
+// The header columns a window shows and a save writes.
+struct Header {
+    QVariant cariKod, unvan, discount, belgeNo;
+
+    explicit Header(const Query& q)
+    {
+        const auto v = [&q](const char* name) {
+            const int i = q.fieldIndex(QString::fromLatin1(name));
+            return i < 0 ? QVariant() : q.fieldValue(i);
+        };
+        cariKod = v("CariKod");
+        unvan = v("Unvan");
+        discount = v("Indirim");
+        belgeNo = v("BelgeNo");
+    }
+    explicit Header(const BillSave& b) : cariKod(b.cariKod), unvan(b.unvan), discount(b.discount), belgeNo(b.belgeNo) {}
+
+    // As the window shows them: the texts trimmed, the discount to the cent.
+    QByteArray fingerprint() const
+    {
+        QByteArray s;
+        for (const QVariant& t : {cariKod, unvan, belgeNo}) {
+            s += Field::toText(t).trimmed().toUtf8();
+            s += '\x1f';
+        }
+        const double d = cents(Field::toFloat(discount)) + 0.0; // -0 and 0 alike
+        s.append(reinterpret_cast<const char*>(&d), sizeof d);
+        return s;
+    }
+};
+
+// The open bill's header as stored, held against other terminals' writes until the transaction
+// ends; nothing when the bill is no longer open.
+std::optional<Header> heldHeader(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT CariKod,Unvan,Indirim,BelgeNo FROM Stokisl%1"
+                               " Where Irsaliye_id=:pId AND Islem_Turu=:pTur")
+                    .arg(db.dialect().lockForUpdate()));
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.setParam(QStringLiteral("pTur"), records::KindOpen);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return Header(q);
+}
+
 QList<BillLine> readLines(const Query& q)
 {
     const LineColumns c(q);
@@ -357,7 +403,7 @@ OpenedBill openBill(Query& header, Query& lines, qint64 docNo, const QDateTime& 
     }
     lines.first();
     t.commit();
-    r.fingerprint = linesFingerprint(r.lines);
+    r.seen = {Header(header).fingerprint(), linesFingerprint(r.lines)};
     return r;
 }
 
@@ -373,10 +419,16 @@ bool loadDocument(Query& header, Query& lines, qint64 docNo)
 }
 
 SaveResult writeBill(Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                     QByteArray* fingerprint)
+                     BillSeen* stored)
 {
+    // The header first, held against a payment, a deletion or a change on another terminal.
+    const std::optional<Header> headerNow = heldHeader(db, bill.docNo);
+    if (!headerNow)
+        return SaveResult::Closed;
+    if (headerNow->fingerprint() != bill.seen.header)
+        return SaveResult::Changed;
+
     const BillTotals totals = billTotals(lines);
-    // The header first: it holds the row against a payment or a deletion on another terminal.
     Query header(db, QStringLiteral(
         "UPDATE Stokisl SET CariKod=RTRIM(:pCariKod),Unvan=RTRIM(:pUnvan),AraToplam=:pAraTop,"
         "Indirim=:pIndirim,Kdv=:pKdv,Toplam=:pToplam,BelgeNo=RTRIM(:pBelgeNo)"
@@ -393,31 +445,31 @@ SaveResult writeBill(Database& db, const BillSave& bill, const QList<BillLine>& 
     if (header.execSql() == 0)
         return SaveResult::Closed;
 
-    Query stored(db, StoredLinesSql);
-    stored.setParam(QStringLiteral("pFisNo"), bill.docNo);
-    stored.open();
-    if (linesFingerprint(readLines(stored)) != bill.openedFingerprint)
+    Query storedLines(db, StoredLinesSql);
+    storedLines.setParam(QStringLiteral("pFisNo"), bill.docNo);
+    storedLines.open();
+    if (linesFingerprint(readLines(storedLines)) != bill.seen.lines)
         return SaveResult::Changed;
-    stored.close();
+    storedLines.close();
 
     deleteLines(db, bill.docNo);
     insertLines(db, {bill.docNo, bill.cariKod, bill.unvan, bill.belgeNo, bill.tarih, std::nullopt}, lines);
-    if (fingerprint)
-        *fingerprint = linesFingerprint(lines);
+    if (stored)
+        *stored = {Header(bill).fingerprint(), linesFingerprint(lines)};
     return SaveResult::Saved;
 }
 
 SaveResult saveBill(Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                    QByteArray* fingerprint)
+                    BillSeen* stored)
 {
     platform::Transaction t(db);
-    QByteArray saved;
+    BillSeen saved;
     const SaveResult r = writeBill(db, bill, lines, &saved);
     if (r != SaveResult::Saved)
         return r;
     t.commit();
-    if (fingerprint)
-        *fingerprint = saved;
+    if (stored)
+        *stored = saved;
     return r;
 }
 
@@ -467,9 +519,15 @@ qint64 insertSplit(Database& db, const SplitHeader& split, const QList<BillLine>
     return no;
 }
 
-TotalsResult storeBillTotals(Database& db, qint64 docNo, double discount, QString* problem)
+TotalsResult storeBillTotals(Database& db, qint64 docNo, double discount, BillSeen& seen,
+                             QString* problem)
 {
     platform::Transaction t(db);
+    std::optional<Header> header = heldHeader(db, docNo);
+    if (!header)
+        return TotalsResult::Closed;
+    if (header->fingerprint() != seen.header)
+        return TotalsResult::Changed;
     // The lines stay as summed until the header holds their totals.
     Query sums(db, QStringLiteral("SELECT SUM(BToplam),SUM(BkdvTop) FROM StokKal%1 Where FisNo=:pFisNo")
                        .arg(db.dialect().lockForUpdate()));
@@ -500,6 +558,8 @@ TotalsResult storeBillTotals(Database& db, qint64 docNo, double discount, QStrin
     if (up.execSql() == 0)
         return TotalsResult::Closed;
     t.commit();
+    header->discount = cents(discount);
+    seen.header = header->fingerprint();
     return TotalsResult::Stored;
 }
 

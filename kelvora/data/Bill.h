@@ -68,13 +68,21 @@ QByteArray linesFingerprint(const QList<BillLine>& lines);
 // The statement that reads a document's lines in the order they were written.
 extern const QString BillLinesSql; // :pFisNo
 
+// What a window showed of a bill, to tell a later change by another terminal: the header's
+// owner, title, discount and document number, and the lines (linesFingerprint).
+struct BillSeen {
+    QByteArray header;
+    QByteArray lines;
+    bool operator==(const BillSeen&) const = default;
+};
+
 struct OpenedBill {
     bool found = false; // false: no open document of that number
     // Not empty: a stored line cannot be charged (an amount that is no number or out of bounds,
     // as another program may write it); names the line, as the user is told. Nothing was stored.
     QString problem;
     QList<BillLine> lines;
-    QByteArray fingerprint;
+    BillSeen seen;
 };
 // Loads the open document into the header and line datasets and brings every line priced by the
 // hour up to `now`, storing its minutes, amount and VAT part, in one transaction. Every line is
@@ -93,21 +101,22 @@ struct BillSave {
     QString belgeNo;
     QDate tarih;            // of the lines not priced by the hour
     double discount = 0;
-    QByteArray openedFingerprint; // what the lines were when the window read them
+    BillSeen seen; // what the window read
 };
 enum class SaveResult {
     Saved,
-    Changed, // another terminal changed the lines since they were read
+    Changed, // another terminal changed the header or the lines since they were read
     Closed,  // the document was paid or deleted meanwhile
 };
-// Stores the header and the lines of an open bill, unless another terminal changed its lines
-// since they were read or closed it. The caller holds the transaction and rolls it back on
-// anything but Saved. On Saved, *fingerprint is that of the lines as now stored.
+// Stores the header and the lines of an open bill, unless another terminal changed its header's
+// owner, title, discount or document number, or its lines, since they were read, or closed it.
+// The caller holds the transaction and rolls it back on anything but Saved. On Saved, *stored
+// is what is now stored, as a window would have read it.
 SaveResult writeBill(platform::Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                     QByteArray* fingerprint = nullptr);
+                     BillSeen* stored = nullptr);
 // writeBill in a transaction of its own: on anything but Saved nothing has changed.
 SaveResult saveBill(platform::Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                    QByteArray* fingerprint = nullptr);
+                    BillSeen* stored = nullptr);
 
 struct SplitHeader {
     QString cariKod;
@@ -135,13 +144,15 @@ SplitResult saveSplit(platform::Database& db, const BillSave& bill, const QList<
 enum class TotalsResult {
     Stored,
     Refused, // the discount does not fit the subtotal of the lines as stored, or their sums are no numbers
+    Changed, // another terminal changed the header since it was read
     Closed,  // the bill was paid or deleted meanwhile
 };
 // Writes the header totals of the lines as stored and of the discount, so that a print of the
-// stored bill shows what the guest owes. The discount is checked against the stored lines in the
-// same transaction; on anything but Stored nothing has changed, and on Refused *problem says why,
-// as the user is told.
-TotalsResult storeBillTotals(platform::Database& db, qint64 docNo, double discount,
+// stored bill shows what the guest owes, unless the header is no longer as `seen` has it. The
+// discount is checked against the stored lines in the same transaction; on anything but Stored
+// nothing has changed, and on Refused *problem says why, as the user is told. On Stored,
+// seen.header is the header as now stored.
+TotalsResult storeBillTotals(platform::Database& db, qint64 docNo, double discount, BillSeen& seen,
                              QString* problem = nullptr);
 
 } // namespace kelvora::data

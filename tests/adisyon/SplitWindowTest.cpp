@@ -228,7 +228,7 @@ TEST(SplitWindow, ASplitOfABillSplitOnAnotherTerminalIsRefused)
         const QList<kelvora::data::BillLine> split{*kelvora::data::takeOneUnit(rest, 0)};
         kelvora::data::BillSave save;
         save.docNo = 10;
-        save.openedFingerprint = b.fingerprint;
+        save.seen = b.seen;
         ASSERT_EQ(kelvora::data::saveSplit(*other, save, rest, {}, split).result, kelvora::data::SaveResult::Saved);
     }
     t.dialogs.expectInform(QStringLiteral("Adisyon siz açtıktan sonra başka bir terminalde değiştirildi; "

@@ -105,7 +105,7 @@ TEST(BillRows, LineRuleByUnitChargesMinutesAtTheHourlyPrice)
 TEST_F(BillStore, SaveKeepsStartTimesSentQuantitiesAndTheOrderWindowsColumns)
 {
     const OpenedBill b = open();
-    QByteArray fp;
+    BillSeen fp;
     ASSERT_EQ(saveBill(db(), saveOf(b, 10), b.lines, &fp), SaveResult::Saved);
 
     EXPECT_EQ(lines(QStringLiteral("Skodu,Aciklama,Miktar,Birim,BFiyat,BToplam,Bkdv,BkdvTop,Tarih,Plasiyer,Yazdir,Cikan,Giren")),
@@ -122,7 +122,7 @@ TEST_F(BillStore, SaveKeepsStartTimesSentQuantitiesAndTheOrderWindowsColumns)
 
     // Reopened, it is the same bill, and a second save keeps one set of lines.
     const OpenedBill again = open();
-    EXPECT_EQ(again.fingerprint, fp);
+    EXPECT_EQ(again.seen, fp);
     EXPECT_EQ(again.lines[1].basla, QDateTime(QDate(2024, 3, 1), QTime(23, 30)));
     ASSERT_EQ(saveBill(db(), saveOf(again, 10), again.lines), SaveResult::Saved);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=10")), 2);
@@ -142,6 +142,12 @@ TEST_F(BillStore, ASaveAfterAnotherTerminalsChangeIsRefusedAndChangesNothing)
         {"paid", QStringLiteral("UPDATE Stokisl SET Islem_Turu='Perakende', Tipi='P' WHERE Irsaliye_id=10"), SaveResult::Closed},
         {"deleted", QStringLiteral("DELETE FROM StokKal WHERE FisNo=10; DELETE FROM Stokisl WHERE Irsaliye_id=10"), SaveResult::Closed},
         {"opened again (minutes renewed)", QStringLiteral("UPDATE StokKal SET Miktar=50, BToplam=83.33 WHERE Skodu='BLD'"), SaveResult::Saved},
+        {"customer chosen", QStringLiteral("UPDATE Stokisl SET CariKod='C01' WHERE Irsaliye_id=10"), SaveResult::Changed},
+        {"title changed", QStringLiteral("UPDATE Stokisl SET Unvan='Ali Veli' WHERE Irsaliye_id=10"), SaveResult::Changed},
+        {"discount given", QStringLiteral("UPDATE Stokisl SET Indirim=10, Toplam=80 WHERE Irsaliye_id=10"), SaveResult::Changed},
+        {"document number changed", QStringLiteral("UPDATE Stokisl SET BelgeNo='B-8' WHERE Irsaliye_id=10"), SaveResult::Changed},
+        {"totals printed without discount", QStringLiteral("UPDATE Stokisl SET AraToplam=90, Indirim=0, Kdv=12.55, Toplam=90 WHERE Irsaliye_id=10"), SaveResult::Saved},
+        {"title stored with trailing blanks", QStringLiteral("UPDATE Stokisl SET Unvan='M1  ' WHERE Irsaliye_id=10"), SaveResult::Saved},
     };
     for (const Case& c : cases) {
         test::TestDb fresh(Rows);
@@ -151,7 +157,8 @@ TEST_F(BillStore, ASaveAfterAnotherTerminalsChangeIsRefusedAndChangesNothing)
         other->execScript(c.sql);
         const auto before = [&] {
             return test::scalar(fresh.db(), QStringLiteral("SELECT group_concat(Skodu||Miktar||Yazdir||Tarih, ';') FROM StokKal WHERE FisNo=10")).toString()
-                + test::scalar(fresh.db(), QStringLiteral("SELECT Indirim FROM Stokisl WHERE Irsaliye_id=10")).toString();
+                + test::scalar(fresh.db(), QStringLiteral("SELECT Indirim FROM Stokisl WHERE Irsaliye_id=10")).toString()
+                + test::scalar(fresh.db(), QStringLiteral("SELECT ISNULL(CariKod,'')||'|'||ISNULL(Unvan,'')||'|'||ISNULL(BelgeNo,'') FROM Stokisl WHERE Irsaliye_id=10")).toString();
         };
         const QString stored = before();
         QList<BillLine> mine = b.lines;
@@ -294,28 +301,51 @@ TEST_F(BillStore, AFailurePartWayThroughASplitChangesNothing)
 
 TEST_F(BillStore, TotalsForAPrintComeFromTheStoredLines)
 {
-    open(); // stores the billiard's 45 minutes
-    EXPECT_EQ(storeBillTotals(db(), 10, 5), TotalsResult::Stored);
+    BillSeen seen = open().seen; // stores the billiard's 45 minutes
+    EXPECT_EQ(storeBillTotals(db(), 10, 5, seen), TotalsResult::Stored);
     EXPECT_EQ(value(QStringLiteral("SELECT AraToplam||'|'||Indirim||'|'||Kdv||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=10")).toString(),
               QStringLiteral("90.0|5.0|12.55|85.0"));
     t.exec(QStringLiteral("UPDATE Stokisl SET Islem_Turu='Perakende' WHERE Irsaliye_id=10"));
-    EXPECT_EQ(storeBillTotals(db(), 10, 0), TotalsResult::Closed);
+    EXPECT_EQ(storeBillTotals(db(), 10, 0, seen), TotalsResult::Closed);
     EXPECT_EQ(value(QStringLiteral("SELECT Indirim FROM Stokisl WHERE Irsaliye_id=10")).toDouble(), 5.0);
+}
+
+TEST_F(BillStore, APrintStoresNothingOverAHeaderChangedElsewhere)
+{
+    BillSeen seen = open().seen;
+    // Another terminal's save gives the bill a customer and 10 off.
+    const auto other = t.connect();
+    const OpenedBill theirs = open(*other);
+    BillSave s = saveOf(theirs, 10);
+    s.cariKod = QStringLiteral("C01");
+    ASSERT_EQ(saveBill(*other, s, theirs.lines), SaveResult::Saved);
+    const BillSeen before = seen;
+    EXPECT_EQ(storeBillTotals(db(), 10, 0, seen), TotalsResult::Changed);
+    EXPECT_EQ(seen, before);
+    EXPECT_EQ(value(QStringLiteral("SELECT CariKod||'|'||Indirim||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=10")).toString(),
+              QStringLiteral("C01|10.0|80.0"));
+    // A print's own discount is what the window saw afterwards: its next save is its own.
+    BillSeen mine = open().seen;
+    ASSERT_EQ(storeBillTotals(db(), 10, 5, mine), TotalsResult::Stored);
+    BillSave again = saveOf(open(*other), 5);
+    again.cariKod = QStringLiteral("C01");
+    again.seen = mine;
+    EXPECT_EQ(saveBill(db(), again, open().lines), SaveResult::Saved);
 }
 
 TEST_F(BillStore, APrintOfStoredAmountsThatAreNoNumbersStoresNothing)
 {
-    open();
+    BillSeen seen = open().seen;
     t.connect()->execScript(QStringLiteral("UPDATE StokKal SET BToplam=9e999 WHERE Skodu='CAY'"));
     QString problem;
-    EXPECT_EQ(storeBillTotals(db(), 10, 0, &problem), TotalsResult::Refused);
+    EXPECT_EQ(storeBillTotals(db(), 10, 0, seen, &problem), TotalsResult::Refused);
     EXPECT_EQ(problem, QStringLiteral("Adisyonun kayıtlı satırlarında sayı olmayan bir tutar var; yazdırılmadı."));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE AraToplam IS NULL AND Toplam IS NULL AND Kdv IS NULL")), 1);
 }
 
 TEST_F(BillStore, APrintsDiscountIsCheckedAgainstTheStoredLines)
 {
-    open(); // 90,00 on screen
+    BillSeen seen = open().seen; // 90,00 on screen
     // Another terminal took the billiard off: 15,00 stored.
     t.connect()->execScript(QStringLiteral("DELETE FROM StokKal WHERE Skodu='BLD'"));
     struct Case {
@@ -325,7 +355,7 @@ TEST_F(BillStore, APrintsDiscountIsCheckedAgainstTheStoredLines)
     for (const Case& c : cases) {
         const QString before = value(QStringLiteral("SELECT ISNULL(AraToplam,'')||'|'||ISNULL(Indirim,'')||'|'||ISNULL(Toplam,'') FROM Stokisl WHERE Irsaliye_id=10")).toString();
         QString problem;
-        EXPECT_EQ(storeBillTotals(db(), 10, c.discount, &problem), c.result) << c.discount;
+        EXPECT_EQ(storeBillTotals(db(), 10, c.discount, seen, &problem), c.result) << c.discount;
         if (c.result == TotalsResult::Refused) {
             EXPECT_EQ(problem, QStringLiteral("İndirim alt toplamdan büyük olamaz! Kayıtlı adisyonun alt toplamı: 15,00 TL."));
             EXPECT_EQ(value(QStringLiteral("SELECT ISNULL(AraToplam,'')||'|'||ISNULL(Indirim,'')||'|'||ISNULL(Toplam,'') FROM Stokisl WHERE Irsaliye_id=10")).toString(), before);

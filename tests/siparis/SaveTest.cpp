@@ -183,7 +183,9 @@ TEST_F(SaveTest, ADiscountGivenInTheBillWindowStaysTakenWhenTheOrderIsSavedAgain
     click(button("suiButton1"));
     // The bill window on another terminal prints the bill with 10 off.
     auto other = t.testDb().connect();
-    ASSERT_EQ(kelvora::data::storeBillTotals(*other, no, 10), kelvora::data::TotalsResult::Stored);
+    platform::Query h(*other), l(*other);
+    kelvora::data::BillSeen seen = kelvora::data::openBill(h, l, no, QDateTime::currentDateTime()).seen;
+    ASSERT_EQ(kelvora::data::storeBillTotals(*other, no, 10, seen), kelvora::data::TotalsResult::Stored);
 
     // A waiter adds an ayran here and saves: the discount is still taken, once.
     grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
@@ -194,7 +196,8 @@ TEST_F(SaveTest, ADiscountGivenInTheBillWindowStaysTakenWhenTheOrderIsSavedAgain
               QStringLiteral("39.0|10.0|29.0"));
 
     // Lines taken off below a discount raised meanwhile: refused, nothing changes.
-    ASSERT_EQ(kelvora::data::storeBillTotals(*other, no, 20), kelvora::data::TotalsResult::Stored);
+    seen = kelvora::data::openBill(h, l, no, QDateTime::currentDateTime()).seen;
+    ASSERT_EQ(kelvora::data::storeBillTotals(*other, no, 20, seen), kelvora::data::TotalsResult::Stored);
     grid().table()->clearSelection();
     grid().table()->selectRow(0);
     dialogs.expectConfirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?"), testsupport::DlgAnswer::Yes);
