@@ -25,14 +25,25 @@ using platform::Query;
 
 const QString BillLinesSql = QStringLiteral("SELECT * FROM StokKal Where FisNo=:pFisNo Order By Id");
 
+QString heldHeaderSql(const platform::SqlDialect& dialect)
+{
+    return QStringLiteral("SELECT CariKod,Unvan,Indirim,BelgeNo FROM Stokisl%1"
+                          " Where Irsaliye_id=:pId AND Islem_Turu=:pTur")
+        .arg(dialect.lockForUpdate());
+}
+
+QString storedLinesSql(const platform::SqlDialect& dialect)
+{
+    // The columns the comparison with what was opened needs, in the order they were written.
+    return QStringLiteral("SELECT Skodu,Aciklama,Miktar,Birim,Plasiyer,BFiyat,Bkdv,Yazdir,OzelAcik5 FROM StokKal%1"
+                          " Where FisNo=:pFisNo Order By Id")
+        .arg(dialect.lockForUpdate());
+}
+
 namespace {
 
 constexpr qint64 DayMs = 24LL * 3600 * 1000;
 
-// The columns the comparison with what was opened needs, in the order they were written.
-const QString StoredLinesSql = QStringLiteral(
-    "SELECT Skodu,Aciklama,Miktar,Birim,Plasiyer,BFiyat,Bkdv,Yazdir,OzelAcik5 FROM StokKal"
-    " Where FisNo=:pFisNo Order By Id");
 
 // Every column the order window writes, so that a save here loses none of them.
 const QString LineInsertSql = QStringLiteral(
@@ -151,9 +162,7 @@ struct Header {
 // ends; nothing when the bill is no longer open.
 std::optional<Header> heldHeader(Database& db, qint64 docNo)
 {
-    Query q(db, QStringLiteral("SELECT CariKod,Unvan,Indirim,BelgeNo FROM Stokisl%1"
-                               " Where Irsaliye_id=:pId AND Islem_Turu=:pTur")
-                    .arg(db.dialect().lockForUpdate()));
+    Query q(db, heldHeaderSql(db.dialect()));
     q.setParam(QStringLiteral("pId"), docNo);
     q.setParam(QStringLiteral("pTur"), records::KindOpen);
     q.open();
@@ -445,7 +454,7 @@ SaveResult writeBill(Database& db, const BillSave& bill, const QList<BillLine>& 
     if (header.execSql() == 0)
         return SaveResult::Closed;
 
-    Query storedLines(db, StoredLinesSql);
+    Query storedLines(db, storedLinesSql(db.dialect()));
     storedLines.setParam(QStringLiteral("pFisNo"), bill.docNo);
     storedLines.open();
     if (linesFingerprint(readLines(storedLines)) != bill.seen.lines)

@@ -15,6 +15,7 @@
 namespace platform {
 class Database;
 class Query;
+class SqlDialect;
 }
 
 namespace kelvora::data {
@@ -67,6 +68,13 @@ QByteArray linesFingerprint(const QList<BillLine>& lines);
 
 // The statement that reads a document's lines in the order they were written.
 extern const QString BillLinesSql; // :pFisNo
+
+// What a save or a print reads of the stored bill to compare with what the window read: the open
+// bill's header (:pId, :pTur) and its lines (:pFisNo). Both hold the rows they read until the
+// transaction ends, so that no other terminal (the kitchen marking lines sent, a payment) writes
+// between the comparison and the write; on SQLite the write transaction already holds them.
+QString heldHeaderSql(const platform::SqlDialect& dialect);
+QString storedLinesSql(const platform::SqlDialect& dialect);
 
 // What a window showed of a bill, to tell a later change by another terminal: the header's
 // owner, title, discount and document number, and the lines (linesFingerprint).

@@ -3,6 +3,8 @@
 #include "BillFixture.h"
 
 #include "kelvora/data/Records.h"
+#include "platform/db/SqlDialect.h"
+#include "support/StatementCounter.h"
 
 #include <functional>
 #include <limits>
@@ -167,6 +169,43 @@ TEST_F(BillStore, ASaveAfterAnotherTerminalsChangeIsRefusedAndChangesNothing)
         if (c.expected != SaveResult::Saved)
             EXPECT_EQ(before(), stored) << c.name;
     }
+}
+
+TEST_F(BillStore, ASaveReadsWhatItComparesUnderTheRowLock)
+{
+    // SQL Server: the rows compared stay held until the lines are written again, so the kitchen
+    // cannot mark lines sent in between and have that undone by the rewrite.
+    const platform::SqlDialect server(platform::DbEngine::SqlServer);
+    EXPECT_EQ(storedLinesSql(server),
+              QStringLiteral("SELECT Skodu,Aciklama,Miktar,Birim,Plasiyer,BFiyat,Bkdv,Yazdir,OzelAcik5 FROM StokKal"
+                             " WITH (UPDLOCK, HOLDLOCK) Where FisNo=:pFisNo Order By Id"));
+    EXPECT_EQ(heldHeaderSql(server),
+              QStringLiteral("SELECT CariKod,Unvan,Indirim,BelgeNo FROM Stokisl WITH (UPDLOCK, HOLDLOCK)"
+                             " Where Irsaliye_id=:pId AND Islem_Turu=:pTur"));
+    // The save runs those very statements (here as the embedded engine renders them), inside
+    // its transaction.
+    const OpenedBill b = open();
+    test::StatementCounter run(db());
+    ASSERT_EQ(saveBill(db(), saveOf(b), b.lines), SaveResult::Saved);
+    const QStringList& sql = run.statements();
+    const auto first = [&sql](const QString& head) {
+        for (int i = 0; i < sql.size(); ++i)
+            if (sql[i].startsWith(head))
+                return i;
+        return -1;
+    };
+    // The trace shows the values bound: the statements are told by what precedes their condition.
+    const auto at = [&first](const QString& statement) {
+        return first(statement.left(statement.indexOf(QStringLiteral(" Where ")) + 7));
+    };
+    const int begin = first(QStringLiteral("BEGIN"));
+    const int header = at(heldHeaderSql(db().dialect()));
+    const int lines = at(storedLinesSql(db().dialect()));
+    const int rewrite = first(QStringLiteral("DELETE FROM StokKal"));
+    ASSERT_GE(begin, 0) << sql.join(u'\n').toStdString();
+    EXPECT_LT(begin, header);
+    EXPECT_LT(header, lines);
+    EXPECT_LT(lines, rewrite);
 }
 
 TEST_F(BillStore, AFailingLineInsertLeavesTheBillAsItWas)
