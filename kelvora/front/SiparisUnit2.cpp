@@ -184,7 +184,10 @@ TOrderLineGrid::TOrderLineGrid(QWidget* parent)
     table_->verticalHeader()->setDefaultSectionSize(26);
     table_->installEventFilter(this);
     footer_->setFrameShape(QFrame::StyledPanel);
-    connect(table_, &QTableWidget::itemChanged, this, [this] { updateFooter(); });
+    connect(table_, &QTableWidget::itemChanged, this, [this] {
+        unsaved_ = true;
+        updateFooter();
+    });
     updateFooter();
 }
 
@@ -212,6 +215,8 @@ void TOrderLineGrid::setRecordCount(int count)
     for (int r = before; r < table_->rowCount(); ++r)
         for (int c = 0; c < ColumnCount; ++c)
             table_->setItem(r, c, new QTableWidgetItem);
+    if (table_->rowCount() != before)
+        unsaved_ = table_->rowCount() > 0;
     updateFooter();
 }
 
@@ -286,6 +291,7 @@ void TOrderLineGrid::markSaved()
     for (int r = 0; r < recordCount(); ++r)
         if (QTableWidgetItem* it = table_->item(r, cxGrid1Kod))
             it->setData(Qt::UserRole, r);
+    unsaved_ = false;
 }
 
 QString TOrderLineGrid::text(int row, int column) const { return Field::toText(value(row, column)); }
@@ -314,6 +320,8 @@ void TOrderLineGrid::deleteSelectedRows()
         rows << focusedRow();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         table_->removeRow(*it);
+    if (!rows.isEmpty())
+        unsaved_ = true;
     updateFooter();
 }
 
@@ -1036,7 +1044,19 @@ void TSiparisForm1::suiButton2Click()
     close();
 }
 
-void TSiparisForm1::suiButton9Click() { Menu1->SiparisGir(); }
+bool TSiparisForm1::mayDropUnsavedLines()
+{
+    // A hidden window gave its document up when it closed.
+    if (!isVisible() || !cxGrid1TableView1->hasUnsavedLines())
+        return true;
+    return platform::Dialogs::instance().confirm(QStringLiteral("Kaydedilmemiş ürünler silinecek Emin misiniz?"));
+}
+
+void TSiparisForm1::suiButton9Click()
+{
+    if (mayDropUnsavedLines())
+        Menu1->SiparisGir();
+}
 
 // ---- saving and kitchen queueing
 
