@@ -50,18 +50,31 @@ QVector<kelvora::data::KitchenDefinition> definitions()
     return defs;
 }
 
-// What the pass does for one document, as plain statements in one transaction.
-void bareDocument(platform::Database& db, int doc, int queueId)
+// What the pass does for one document, as plain statements: the claim and the reading in one
+// transaction, the marking in another.
+void bareDocument(platform::Database& db, int doc)
 {
     const auto run = [&](const QString& sql, const QVariantList& values) { bench::bareQuery(db, sql, values); };
+    run(QStringLiteral("SELECT strftime('%Y-%m-%dT%H:%M:%f','now','localtime')"), {});
     db.beginTransaction();
-    run(QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Id=? AND Yazdir=?"), {queueId, doc});
     run(QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=?"), {doc});
-    run(QStringLiteral("SELECT MAX(Id) AS SonId FROM StokKal Where FisNo=?"), {doc});
+    run(QStringLiteral("SELECT Id,Yazici FROM Yazici Where Yazdir=?"), {doc});
+    QSqlQuery ids(db.sql());
+    ids.prepare(QStringLiteral("SELECT Id,Miktar FROM StokKal Where FisNo=? Order By Id"));
+    ids.addBindValue(doc);
+    ids.exec();
+    QVariantList lines;
+    while (ids.next())
+        lines << ids.value(0) << ids.value(1);
     for (const QString& g : Groups)
         run(QStringLiteral("SELECT * FROM StokKal Where FisNo=? AND Miktar>Yazdir AND Id<=? AND Grup IN (?) Order By Id"),
             {doc, 1 << 30, g});
-    run(QStringLiteral("UPDATE StokKal Set Yazdir=Miktar Where FisNo=? AND Id<=?"), {doc, 1 << 30});
+    run(QStringLiteral("UPDATE Yazici SET Yazici=? Where Yazdir=?"), {-1, doc});
+    db.commit();
+    db.beginTransaction();
+    run(QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Yazdir=? AND Yazici=?"), {doc, -1});
+    for (int i = 0; i < lines.size(); i += 2)
+        run(QStringLiteral("UPDATE StokKal Set Yazdir=? Where Id=?"), {lines[i + 1], lines[i]});
     db.commit();
 }
 
@@ -93,15 +106,15 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
             state.SkipWithError(result.failures.first().toUtf8().constData());
 
         requeue(db.db());
-        QSqlQuery ids(db.db().sql());
-        ids.exec(QStringLiteral("SELECT Id, Yazdir FROM Yazici ORDER BY Id"));
-        QList<QPair<int, int>> queue;
-        while (ids.next())
-            queue << qMakePair(ids.value(0).toInt(), ids.value(1).toInt());
+        QSqlQuery docs(db.db().sql());
+        docs.exec(QStringLiteral("SELECT Yazdir FROM Yazici ORDER BY Id"));
+        QList<int> queue;
+        while (docs.next())
+            queue << docs.value(0).toInt();
         clock.restart();
         bench::bareQuery(db.db(), QStringLiteral("Select * From Yazici Where Yazdir>0 Order By Id"));
-        for (const auto& [id, doc] : queue)
-            bareDocument(db.db(), doc, id);
+        for (int doc : queue)
+            bareDocument(db.db(), doc);
         bench::bareQuery(db.db(), QStringLiteral("DELETE FROM Yazici Where Yazdir=0"));
         bare += double(clock.nsecsElapsed());
         state.ResumeTiming();

@@ -2,14 +2,20 @@
 // The kitchen print spooler: queued documents (`Yazici`) become kitchen tickets, one per
 // printer definition whose product groups occur among the document's unsent lines.
 //
-// Each queue row is handled in a transaction of its own that first claims the row, so that of
-// two print-manager terminals only one prints a document; the document's lines are read,
-// printed and marked sent inside it, and only the lines that were read are marked. A missing
-// design or no printer at all prints nothing and marks nothing: the row stays queued. A printer
-// that refuses its ticket keeps that ticket's lines unsent and the row queued; the other
-// tickets of the document print once.
+// No lock is held while a ticket prints, so a slow printer keeps no other terminal from saving.
+// A document is claimed and read in one short transaction: its queue rows take the claim, the
+// database's time (negative, in `Yazici`, which nothing reads), so that other print managers
+// leave the document alone. The tickets print; a second transaction marks the lines that were
+// read as sent and closes the rows, only while the claim is still this terminal's. A claim left
+// by a terminal that died in between is taken again by any pass once it is older than
+// ClaimLeaseSecs: a ticket may then print twice, but never not at all.
+//
+// A missing design or no printer at all prints nothing and marks nothing: the row stays
+// queued. A printer that refuses its ticket keeps that ticket's lines unsent and the row
+// queued; the other tickets of the document print once.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 namespace platform {
@@ -39,23 +45,29 @@ struct KitchenDefinition {
 struct QueuedDocument {
     qint64 queueId = 0;
     qint64 docNo = 0;
+    qint64 queuedBy = 0; // the row's `Yazici` as it was queued; 0 for a claim taken over
 };
 
 enum class SpoolOutcome {
     Printed,        // tickets printed, lines marked sent, queue row closed
     NothingToPrint, // no unsent line of any definition's groups: marked and closed all the same
-    Taken,          // another terminal handled the row meanwhile: nothing done here
+    Taken,          // another terminal handles or handled the document: nothing done here
     Failed,         // nothing printed, or a printer refused its ticket: what did not print stays
                     // unsent and the row stays queued
 };
 
 class KitchenSpooler {
 public:
+    // How long a claim keeps other terminals off a document: longer than any terminal takes
+    // to print one document's tickets.
+    static constexpr int ClaimLeaseSecs = 2 * 60;
+
     // Tickets are laid out and printed through report, as frDBDataSet1 (the header) and
     // frDBDataSet2 (the lines), titled "Mutfak_" + the document number.
     KitchenSpooler(platform::Database& db, platform::report::Report& report);
 
-    // The queue, in the order it was filled.
+    // The queue in the order it was filled: the rows waiting, and those whose claim was left
+    // by a terminal that died.
     QVector<QueuedDocument> queued();
     // Handles one queue row; error says why when it failed, tickets how many it printed.
     SpoolOutcome handle(const QueuedDocument& row, const QVector<KitchenDefinition>& definitions,
@@ -74,6 +86,19 @@ public:
     Pass run(const QVector<QueuedDocument>& rows, const QVector<KitchenDefinition>& definitions);
 
 private:
+    // One document on its way: claimed and read, its tickets laid out one by one.
+    struct Document;
+    // Claims and reads the document; false when there is nothing to print (done then).
+    bool claim(Document& d, const QVector<KitchenDefinition>& definitions);
+    // Prints the next ticket; false when none is left.
+    bool printNext(Document& d);
+    // Marks what printed and lets the document go, while the claim is still this terminal's.
+    void finish(Document& d);
+    // Marks every line read but those kept unsent; within the caller's transaction.
+    void markSent(Document& d, const QVariantList& keepUnsent);
+    // Lets the document go unmarked: it stays queued.
+    void release(Document& d);
+
     platform::Database& db_;
     platform::report::Report& report_;
 };

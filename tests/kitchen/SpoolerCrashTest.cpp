@@ -180,7 +180,9 @@ TEST(KitchenSpoolerCrash, NoTicketIsLostWhereverTheTerminalDies)
                 EXPECT_EQ(byDead.value(it.key()), it->miktar - it->yazdir) << it.key().toStdString() << " marked without its ticket";
         }
 
-        // The next pass, on any print-manager terminal.
+        // The next pass, on any print-manager terminal, once what the dead terminal claimed
+        // has run out.
+        db.exec(QStringLiteral("UPDATE Yazici SET Yazici=Yazici+%1 WHERE Yazici<0").arg(KitchenSpooler::ClaimLeaseSecs));
         test::FakeReportPrinter printers({QStringLiteral("Mutfak"), QStringLiteral("Bar")}, QStringLiteral("Mutfak"));
         platform::report::Report report;
         const auto pass = KitchenSpooler(db.db(), report).pass(kDefinitions);

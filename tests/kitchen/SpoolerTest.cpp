@@ -7,15 +7,22 @@
 #include "support/TestTerminal.h"
 #include "support/TicketDesign.h"
 
+#include "kelvora/data/Documents.h"
 #include "kelvora/data/Spooler.h"
 #include "platform/db/Query.h"
 #include "platform/ui/AppError.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/report/Design.h"
 #include "platform/report/Report.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using kelvora::data::KitchenDefinition;
 using kelvora::data::KitchenSpooler;
@@ -200,6 +207,47 @@ TEST(KitchenSpooler, TwoPrintManagersPrintEachDocumentOnce)
     EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 1 | Çay 1"});
 }
 
+// While one print manager prints a document, the others leave it alone, also when it is queued
+// again meanwhile; once the claim of a terminal that died has run out, any of them takes it.
+TEST(KitchenSpooler, ADocumentBeingPrintedIsLeftToItsPrintManager)
+{
+    Kitchen k(kDocument);
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"})};
+    auto other = k.db.connect();
+    report::Report otherReport;
+    KitchenSpooler a(k.db.db(), k.report);
+    KitchenSpooler b(*other, otherReport);
+
+    KitchenSpooler::Pass duringA;
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        k.printers.onPrint = nullptr;
+        other->execScript(QStringLiteral("INSERT INTO StokKal (FisNo, Aciklama, Grup, Miktar, Yazdir) VALUES (10, 'Pide', 'Çorbalar', 1, 0);"
+                                         "INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+        duringA = b.pass(defs);
+    };
+    EXPECT_EQ(a.pass(defs).tickets, 1);
+    EXPECT_EQ(duringA.tickets, 0);
+    EXPECT_TRUE(duringA.failures.isEmpty()) << duringA.failures.join(u'\n').toStdString();
+    EXPECT_EQ(b.pass(defs).tickets, 1);
+    EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2",
+                                     "Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Pide 1"}));
+
+    // A claim left by a terminal that died before marking.
+    k.db.exec(QStringLiteral("UPDATE StokKal SET Miktar=Miktar+1 WHERE Aciklama='Çorba';"
+                             "INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+    const auto stamp = [&](int age) {
+        k.db.exec(QStringLiteral("UPDATE Yazici SET Yazici=-(CAST(strftime('%s','now') AS INTEGER)-1577836800-%1)"
+                                 " WHERE Yazdir=10").arg(age));
+    };
+    stamp(KitchenSpooler::ClaimLeaseSecs - 10);
+    EXPECT_EQ(b.pass(defs).documents, 0) << "claimed a moment ago";
+    stamp(KitchenSpooler::ClaimLeaseSecs + 10);
+    EXPECT_EQ(b.pass(defs).tickets, 1);
+    EXPECT_EQ(k.jobs().last(), "Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 1");
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 3/3", "Çay 3/3", "Tavla 1/1", "Pide 1/1"}));
+    EXPECT_TRUE(k.queue().isEmpty());
+}
+
 TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
 {
     Kitchen k(kDocument);
@@ -212,7 +260,8 @@ TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
     };
     spooler.pass(defs);
     EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1", "Pide 1/0"}));
-    // Another terminal saving meanwhile waits for the pass instead.
+    // Another terminal saving meanwhile is not held up by the printer, and its line too waits
+    // for the next ticket.
     auto other = k.db.connect();
     other->execScript(QStringLiteral("PRAGMA busy_timeout=50;"));
     k.db.exec(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
@@ -226,8 +275,65 @@ TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
         }
     };
     spooler.pass(defs);
-    EXPECT_TRUE(refused);
+    EXPECT_FALSE(refused);
     EXPECT_EQ(k.jobs().last(), "Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Pide 1");
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1", "Pide 1/1", "Lahmacun 1/0"}));
+}
+
+// The printer holds no lock while it prints: a terminal that saves an order meanwhile does not
+// wait for it, even when it takes 10 s.
+TEST(KitchenSpooler, ASlowPrinterKeepsNoTerminalWaiting)
+{
+    Kitchen k(kDocument + QStringLiteral(
+        "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, Unvan) VALUES (20, 'Adisyon', 'Acik', 'Masa 9');"));
+    std::mutex m;
+    std::condition_variable cv;
+    bool printing = false;
+    bool saved = false;
+    // The printer takes 10 s, or until the other terminal has saved.
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        std::unique_lock lock(m);
+        printing = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return saved; });
+    };
+    QString saveError;
+    qint64 saveMs = -1;
+    std::thread terminal([&] {
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return printing; });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            // "Kaydet" of another table's order, on its own connection.
+            auto db = k.db.connect();
+            platform::Transaction t(*db);
+            EXPECT_EQ(kelvora::data::holdOpenDocument(*db, 20), kelvora::data::OpenState::Open);
+            kelvora::data::OrderLine l;
+            l.aciklama = QStringLiteral("Köfte");
+            l.miktar = 1;
+            l.fiyat = l.tutar = 120;
+            kelvora::data::rewriteOrderLines(*db, {20, QStringLiteral("9"), QStringLiteral("Masa 9")}, {l},
+                                             QDateTime::currentDateTime());
+            t.commit();
+        } catch (...) {
+            saveError = platform::currentExceptionMessage();
+        }
+        saveMs = clock.elapsed();
+        std::lock_guard lock(m);
+        saved = true;
+        cv.notify_all();
+    });
+    KitchenSpooler spooler(k.db.db(), k.report);
+    const auto pass = spooler.pass({def("Mutfak", "K1.frf", {"Çorbalar"})});
+    terminal.join();
+    EXPECT_EQ(saveError, QString());
+    EXPECT_LT(saveMs, 2000) << "the save waited for the printer";
+    EXPECT_EQ(pass.tickets, 1);
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
+    EXPECT_EQ(k.lines(20), QStringList{"Köfte 1/0"});
 }
 
 TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)
