@@ -60,7 +60,7 @@ void bareDocument(platform::Database& db, int doc)
     run(QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=?"), {doc});
     run(QStringLiteral("SELECT Id,Yazici FROM Yazici Where Yazdir=?"), {doc});
     QSqlQuery ids(db.sql());
-    ids.prepare(QStringLiteral("SELECT Id,Miktar FROM StokKal Where FisNo=? Order By Id"));
+    ids.prepare(QStringLiteral("SELECT Id,Miktar,Yazdir,Skodu,Aciklama,Grup,OzelAcik5 FROM StokKal Where FisNo=? Order By Id"));
     ids.addBindValue(doc);
     ids.exec();
     QVariantList lines;
@@ -72,6 +72,7 @@ void bareDocument(platform::Database& db, int doc)
     run(QStringLiteral("UPDATE Yazici SET Yazici=? Where Yazdir=?"), {-1, doc});
     db.commit();
     db.beginTransaction();
+    run(QStringLiteral("SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=?"), {doc});
     run(QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Yazdir=? AND Yazici=?"), {doc, -1});
     for (int i = 0; i < lines.size(); i += 2)
         run(QStringLiteral("UPDATE StokKal Set Yazdir=? Where Id=?"), {lines[i + 1], lines[i]});

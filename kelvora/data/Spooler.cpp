@@ -42,6 +42,19 @@ bool liveClaim(const QVariant& yazici, qint64 nowSecs)
     return v < 0 && -v > nowSecs - KitchenSpooler::ClaimLeaseSecs;
 }
 
+// A line's identity for the kitchen, where a save wrote the document's lines again.
+const QStringList LineKey{QStringLiteral("Skodu"), QStringLiteral("Aciklama"), QStringLiteral("Grup"),
+                          QStringLiteral("OzelAcik5")};
+
+// The LineKey columns of a row, from column first on.
+QStringList lineKey(const Query& q, int row, int first)
+{
+    QStringList key;
+    for (int c = first; c < first + LineKey.size(); ++c)
+        key << platform::Field::toText(q.value(row, c));
+    return key;
+}
+
 // One placeholder per group name: names are bound, never pasted into the text.
 QString linesSql(int groups)
 {
@@ -55,6 +68,17 @@ QString linesSql(int groups)
 
 } // namespace
 
+SpoolerReads::SpoolerReads(const platform::SqlDialect& d)
+    : header(QStringLiteral("SELECT * FROM Stokisl%1 Where Irsaliye_id=:pId").arg(d.lockForUpdate()))
+    , queueRows(QStringLiteral("SELECT Id,Yazici FROM Yazici%1 Where Yazdir=:pYazdir").arg(d.lockForUpdate()))
+    , lines(QStringLiteral("SELECT Id,Miktar,Yazdir,%1 FROM StokKal%2 Where FisNo=:pId Order By Id")
+                .arg(LineKey.join(u','), d.lockForUpdate()))
+    , holdHeader(QStringLiteral("SELECT Irsaliye_id FROM Stokisl%1 Where Irsaliye_id=:pId").arg(d.lockForUpdate()))
+    , newLines(QStringLiteral("SELECT Id,Yazdir,%1 FROM StokKal%2 Where FisNo=:pId AND Id>:pSonId Order By Id")
+                   .arg(LineKey.join(u','), d.lockForUpdate()))
+{
+}
+
 struct KitchenSpooler::Document {
     QueuedDocument row;
     QString docText;
@@ -65,6 +89,8 @@ struct KitchenSpooler::Document {
     struct Line {
         QVariant id;
         QVariant miktar;
+        double yazdir = 0;
+        QStringList key; // LineKey
     };
     QVector<Line> lines;
     struct Ticket {
@@ -85,6 +111,7 @@ struct KitchenSpooler::Document {
 KitchenSpooler::KitchenSpooler(platform::Database& db, platform::report::Report& report)
     : db_(db)
     , report_(report)
+    , reads_(db.dialect())
 {
 }
 
@@ -121,14 +148,14 @@ bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& defini
 {
     const qint64 now = ClaimEpoch.secsTo(databaseNow(db_));
     platform::Transaction t(db_);
-    Query header(db_, QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=:pId"));
+    Query header(db_, reads_.header);
     header.setParam(QStringLiteral("pId"), d.row.docNo);
     header.open();
     d.header = report::DataTable::fromQuery(header);
 
     // The document's queue rows: none left once another terminal handled it, and one under a
     // live claim while another terminal prints it.
-    Query rows(db_, QStringLiteral("SELECT Id,Yazici FROM Yazici Where Yazdir=:pYazdir"));
+    Query rows(db_, reads_.queueRows);
     rows.setParam(QStringLiteral("pYazdir"), d.row.docNo);
     rows.open();
     bool taken = rows.isEmpty();
@@ -141,12 +168,11 @@ bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& defini
 
     // The document's lines as they are now: a line saved later by another terminal has a higher
     // identity and stays unsent.
-    Query all(db_, QStringLiteral("SELECT Id,Miktar FROM StokKal%1 Where FisNo=:pId Order By Id")
-                       .arg(db_.dialect().lockForUpdate()));
+    Query all(db_, reads_.lines);
     all.setParam(QStringLiteral("pId"), d.row.docNo);
     all.open();
     for (int r = 0; r < all.recordCount(); ++r)
-        d.lines.push_back({all.value(r, 0), all.value(r, 1)});
+        d.lines.push_back({all.value(r, 0), all.value(r, 1), platform::Field::toFloat(all.value(r, 2)), lineKey(all, r, 3)});
     for (const KitchenDefinition& def : definitions) {
         if (def.groups.isEmpty() || d.lines.isEmpty())
             continue;
@@ -229,12 +255,37 @@ void KitchenSpooler::markSent(Document& d, const QVariantList& keepUnsent)
 {
     // The quantity read, not the one stored now: what another terminal added since is unsent.
     Query mark(db_, QStringLiteral("UPDATE StokKal Set Yazdir=:pYazdir Where Id=:pId"));
+    QVector<const Document::Line*> gone;
     for (const Document::Line& l : std::as_const(d.lines)) {
         if (keepUnsent.contains(l.id))
             continue;
         mark.setParam(QStringLiteral("pYazdir"), l.miktar);
         mark.setParam(QStringLiteral("pId"), l.id);
-        mark.execSql();
+        if (mark.execSql() == 0)
+            gone << &l;
+    }
+    if (gone.isEmpty())
+        return;
+    // A save while the tickets printed wrote the lines again, with the sent quantities it had
+    // read before they were marked. Each line that went is the first line written since with
+    // its product, text, group and note and its sent quantity as it was; it is sent as far as
+    // the kitchen got it. A line deleted meanwhile has none.
+    Query since(db_, reads_.newLines);
+    since.setParam(QStringLiteral("pId"), d.row.docNo);
+    since.setParam(QStringLiteral("pSonId"), d.lines.last().id);
+    since.open();
+    QVector<bool> matched(since.recordCount(), false);
+    for (const Document::Line* l : std::as_const(gone)) {
+        for (int r = 0; r < since.recordCount(); ++r) {
+            if (matched[r] || lineKey(since, r, 2) != l->key
+                || !qFuzzyCompare(1 + platform::Field::toFloat(since.value(r, 1)), 1 + l->yazdir))
+                continue;
+            matched[r] = true;
+            mark.setParam(QStringLiteral("pYazdir"), l->miktar);
+            mark.setParam(QStringLiteral("pId"), since.value(r, 0));
+            mark.execSql();
+            break;
+        }
     }
 }
 
@@ -265,6 +316,9 @@ void KitchenSpooler::finish(Document& d)
     }
 
     platform::Transaction t(db_);
+    Query header(db_, reads_.holdHeader);
+    header.setParam(QStringLiteral("pId"), d.row.docNo);
+    header.open();
     // Closed, or queued again for what did not print; either only while the claim is ours. A
     // terminal that took it over meanwhile prints the document again.
     Query rows(db_, keepUnsent.isEmpty()

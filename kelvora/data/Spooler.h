@@ -20,6 +20,7 @@
 
 namespace platform {
 class Database;
+class SqlDialect;
 }
 namespace platform::report {
 class Report;
@@ -46,6 +47,19 @@ struct QueuedDocument {
     qint64 queueId = 0;
     qint64 docNo = 0;
     qint64 queuedBy = 0; // the row's `Yazici` as it was queued; 0 for a claim taken over
+};
+
+// The reads a pass checks before it writes, as an engine runs them. Each holds what it read
+// until its transaction ends, and the header comes first, as every writer of a document's
+// lines takes it first: a save that read the lines before the spooler marked them cannot write
+// them back over the marks, nor can the spooler mark lines that a save is rewriting.
+struct SpoolerReads {
+    explicit SpoolerReads(const platform::SqlDialect& dialect);
+    QString header;     // claiming: the header the tickets print
+    QString queueRows;  // claiming: the document's queue rows and their claims
+    QString lines;      // claiming: every line of the document as it is
+    QString holdHeader; // marking: the header, before any line is marked
+    QString newLines;   // marking: the lines a save wrote since the claim
 };
 
 enum class SpoolOutcome {
@@ -101,6 +115,7 @@ private:
 
     platform::Database& db_;
     platform::report::Report& report_;
+    SpoolerReads reads_;
 };
 
 } // namespace kelvora::data

@@ -10,6 +10,7 @@
 #include "kelvora/data/Documents.h"
 #include "kelvora/data/Spooler.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/report/Design.h"
@@ -334,6 +335,88 @@ TEST(KitchenSpooler, ASlowPrinterKeepsNoTerminalWaiting)
     EXPECT_EQ(pass.tickets, 1);
     EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
     EXPECT_EQ(k.lines(20), QStringList{"Köfte 1/0"});
+}
+
+// Every read the spooler checks before it writes holds its rows on SQL Server, and each of its
+// transactions takes the document's header first, as every writer of a document's lines does.
+TEST(KitchenSpooler, TheCheckingReadsHoldTheHeaderFirst)
+{
+    const kelvora::data::SpoolerReads server(platform::SqlDialect(platform::DbEngine::SqlServer));
+    const struct {
+        const char* name;
+        QString sql;
+        const char* table;
+    } reads[] = {
+        {"claiming: the header", server.header, "Stokisl"},
+        {"claiming: the queue rows", server.queueRows, "Yazici"},
+        {"claiming: the lines", server.lines, "StokKal"},
+        {"marking: the header", server.holdHeader, "Stokisl"},
+        {"marking: the lines saved meanwhile", server.newLines, "StokKal"},
+    };
+    for (const auto& r : reads)
+        EXPECT_TRUE(r.sql.contains(QStringLiteral("FROM %1 WITH (UPDLOCK, HOLDLOCK) Where").arg(QString::fromLatin1(r.table))))
+            << r.name << ": " << r.sql.toStdString();
+
+    Kitchen k(kDocument);
+    KitchenSpooler spooler(k.db.db(), k.report);
+    test::StatementCounter statements(k.db.db());
+    ASSERT_EQ(spooler.pass({def("Mutfak", "K1.frf", {"Çorbalar"})}).tickets, 1);
+    const QStringList& run = statements.statements();
+    QStringList firsts;
+    for (qsizetype i = 0; i + 1 < run.size(); ++i)
+        if (run[i] == QStringLiteral("BEGIN IMMEDIATE"))
+            firsts << run[i + 1];
+    EXPECT_EQ(firsts, (QStringList{"SELECT * FROM Stokisl Where Irsaliye_id=10",
+                                   "SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=10"}));
+}
+
+// An order saved while its tickets print: the save read the lines before the spooler marked
+// them and writes them again. What went to the kitchen stays sent; only the new line is
+// printed when the order is sent again.
+TEST(KitchenSpooler, AnOrderSavedWhileItPrintsKeepsWhatWentToTheKitchen)
+{
+    Kitchen k(QStringLiteral(
+        "INSERT INTO StokKart (Id, Kod, Aciklama, OzelKod) VALUES (1, 'C1', 'Çorba', 'Çorbalar'),"
+        " (2, 'C2', 'Çay', 'Sıcak İçecekler'), (3, 'P1', 'Pide', 'Çorbalar');"
+        "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (10, 'Adisyon', 'Acik', '3', 'Masa 3');"
+        "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Grup, OzelAcik5, Miktar, Yazdir) VALUES"
+        " (10, 'C1', 'Çorba', 'Çorbalar', 'acısız', 2, 0), (10, 'C2', 'Çay', 'Sıcak İçecekler', '', 3, 1),"
+        " (10, 'C1', 'Çorba', 'Çorbalar', '', 1, 0);"
+        "INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"}), def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
+    auto other = k.db.connect();
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        k.printers.onPrint = nullptr;
+        // The order window's "Kaydet": the lines as it holds them, each at its place at the
+        // last save, and a new one.
+        const auto line = [](const char* kod, const char* text, double miktar, double yazdir, int savedRow,
+                             const char* note = "") {
+            kelvora::data::OrderLine l;
+            l.kod = QString::fromLatin1(kod);
+            l.aciklama = QString::fromUtf8(text);
+            l.detay = QString::fromUtf8(note);
+            l.miktar = miktar;
+            l.yazdir = yazdir;
+            l.savedRow = savedRow;
+            return l;
+        };
+        platform::Transaction t(*other);
+        ASSERT_EQ(kelvora::data::holdOpenDocument(*other, 10), kelvora::data::OpenState::Open);
+        kelvora::data::rewriteOrderLines(*other, {10, QStringLiteral("3"), QStringLiteral("Masa 3")},
+                                         {line("C1", "Çorba", 2, 0, 0, "acısız"), line("C2", "Çay", 4, 1, 1),
+                                          line("C1", "Çorba", 1, 0, 2), line("P1", "Pide", 1, 0, -1)},
+                                         QDateTime::currentDateTime());
+        t.commit();
+    };
+    KitchenSpooler spooler(k.db.db(), k.report);
+    EXPECT_EQ(spooler.pass(defs).tickets, 2);
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 4/3", "Çorba 1/1", "Pide 1/0"}));
+
+    k.db.exec(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+    k.printers.clear();
+    EXPECT_EQ(spooler.pass(defs).tickets, 2);
+    EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Pide 1",
+                                     "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 1"}));
 }
 
 TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)
