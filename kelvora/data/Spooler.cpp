@@ -1,8 +1,6 @@
 #include "kelvora/data/Spooler.h"
 
-#include "kelvora/Forms.h"
 #include "kelvora/data/Documents.h"
-#include "kelvora/front/Kelvo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -10,16 +8,6 @@
 #include "platform/ui/ErrorGuard.h"
 
 #include <QDateTime>
-
-namespace kelvora {
-
-void runSpoolerPass()
-{
-    if (Menu1)
-        Menu1->YaziciTest();
-}
-
-} // namespace kelvora
 
 namespace kelvora::data {
 

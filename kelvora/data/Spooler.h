@@ -26,13 +26,6 @@ namespace platform::report {
 class Report;
 }
 
-namespace kelvora {
-
-// One pass on the print-manager terminal, run by the main timer (the main window's YaziciTest).
-void runSpoolerPass();
-
-} // namespace kelvora
-
 namespace kelvora::data {
 
 struct KitchenDefinition {

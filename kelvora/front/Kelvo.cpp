@@ -8,7 +8,6 @@
 #include "kelvora/backoffice/SalonTan.h"
 #include "kelvora/backoffice/YaziciTanim.h"
 #include "kelvora/data/Records.h"
-#include "kelvora/data/Spooler.h"
 #include "kelvora/front/LogerUnit1.h"
 #include "kelvora/front/Login.h"
 #include "kelvora/front/SiparisUnit2.h"
@@ -674,7 +673,7 @@ void TMenu1::Timer1Timer()
             if (signature_ != now)
                 buildFloorPlan(now);
             if (GenelTan1->ui->cxCheckBox1->isChecked())
-                kelvora::runSpoolerPass();
+                YaziciTest();
             lastTickError_.clear();
         }
     } catch (...) {
