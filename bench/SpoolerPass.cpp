@@ -1,6 +1,7 @@
 // One kitchen spooler pass over 100 queued documents (4 printer definitions, 10 lines each in
 // 4 groups) printed to the printer double, with its statement count, next to the bare
-// statements the pass needs run straight on the connection.
+// statements the pass needs run straight on the connection; and the longest of its steps (the
+// window answers between two) next to the time a ticket takes on average.
 #include "BenchTerminal.h"
 
 #include "support/FakeReportPrinter.h"
@@ -88,7 +89,7 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
     kelvora::data::KitchenSpooler spooler(db.db(), report);
     const auto defs = definitions();
 
-    double pass = 0, bare = 0;
+    double pass = 0, bare = 0, longestStep = 0;
     int statements = 0, tickets = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -98,7 +99,16 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        const auto result = spooler.pass(defs);
+        // In steps, as the window runs it between the events it handles; the longest step is
+        // the longest the window does not answer.
+        kelvora::data::KitchenSpooler::Run run(db.db(), report, spooler.queued(), defs);
+        QElapsedTimer step;
+        for (bool more = true; more;) {
+            step.start();
+            more = run.step();
+            longestStep = qMax(longestStep, double(step.nsecsElapsed()));
+        }
+        const auto& result = run.result();
         pass += double(clock.nsecsElapsed());
         state.PauseTiming();
         statements = count.total();
@@ -126,6 +136,8 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
     state.counters["ratio"] = pass / qMax(1.0, bare);
     state.counters["statements"] = statements;
     state.counters["tickets"] = tickets;
+    state.counters["ticket_ms"] = pass / n / 1e6 / qMax(1, tickets);
+    state.counters["longest_step_ms"] = longestStep / 1e6;
 }
 BENCHMARK(BM_SpoolerPass100Documents)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -68,8 +68,14 @@ SpoolerReads::SpoolerReads(const platform::SqlDialect& d)
 }
 
 struct KitchenSpooler::Document {
+    explicit Document(const QueuedDocument& queued)
+        : row(queued)
+        , docText(QString::number(queued.docNo))
+    {
+    }
     QueuedDocument row;
     QString docText;
+    bool claimed = false;
     qint64 claim = 0; // the value the claim put into the rows' `Yazici`
     report::DataTable header;
     // Every line of the document when it was claimed, with the quantity it had: what the
@@ -211,10 +217,8 @@ bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& defini
     return true;
 }
 
-bool KitchenSpooler::printNext(Document& d)
+void KitchenSpooler::printNext(Document& d)
 {
-    if (d.next >= d.tickets.size())
-        return false;
     Document::Ticket& tk = d.tickets[d.next++];
     try {
         report_.setDesign(tk.design);
@@ -225,7 +229,7 @@ bool KitchenSpooler::printNext(Document& d)
         report_.PrepareReport();
         const report::PreparedReport& pages = report_.prepared();
         if (pages.isEmpty())
-            return true;
+            return;
         QString why;
         if (report::ReportPrinter::instance().print(pages, tk.printer, pages.title, tk.design.copies, why)) {
             tk.printed = true;
@@ -236,7 +240,6 @@ bool KitchenSpooler::printNext(Document& d)
     } catch (...) {
         tk.refused = platform::currentExceptionMessage();
     }
-    return true;
 }
 
 void KitchenSpooler::markSent(Document& d, const QVariantList& keepUnsent)
@@ -336,22 +339,31 @@ void KitchenSpooler::release(Document& d)
     d.outcome = SpoolOutcome::Failed;
 }
 
-SpoolOutcome KitchenSpooler::handle(const QueuedDocument& row, const QVector<KitchenDefinition>& definitions,
-                                    QString& error, int* printed)
+bool KitchenSpooler::advance(Document& d, const QVector<KitchenDefinition>& definitions)
 {
-    Document d;
-    d.row = row;
-    d.docText = QString::number(row.docNo);
     try {
-        if (claim(d, definitions)) {
-            while (printNext(d)) {
-            }
-            finish(d);
+        if (!d.claimed) {
+            d.claimed = true;
+            if (!claim(d, definitions))
+                return false;
         }
+        printNext(d);
+        if (d.next < d.tickets.size())
+            return true;
+        finish(d);
     } catch (...) {
         // Whatever was claimed and not marked prints again once the claim runs out.
         d.error = QStringLiteral("%1 numaralı fişin mutfak fişleri: %2").arg(d.docText, platform::currentExceptionMessage());
         d.outcome = SpoolOutcome::Failed;
+    }
+    return false;
+}
+
+SpoolOutcome KitchenSpooler::handle(const QueuedDocument& row, const QVector<KitchenDefinition>& definitions,
+                                    QString& error, int* printed)
+{
+    Document d(row);
+    while (advance(d, definitions)) {
     }
     error = d.error;
     if (printed)
@@ -368,22 +380,47 @@ KitchenSpooler::Pass KitchenSpooler::pass(const QVector<KitchenDefinition>& defi
 KitchenSpooler::Pass KitchenSpooler::run(const QVector<QueuedDocument>& rows,
                                          const QVector<KitchenDefinition>& definitions)
 {
-    Pass p;
-    for (const QueuedDocument& row : rows) {
-        ++p.documents;
-        QString error;
-        int tickets = 0;
-        if (handle(row, definitions, error, &tickets) == SpoolOutcome::Failed)
-            p.failures << error;
-        p.tickets += tickets;
+    Run r(db_, report_, rows, definitions);
+    while (r.step()) {
     }
-    // Rows left closed now are deleted by a later pass on any terminal.
-    try {
-        removeHandled();
-    } catch (...) {
-        p.failures << platform::currentExceptionMessage();
+    return r.result();
+}
+
+KitchenSpooler::Run::Run(platform::Database& db, platform::report::Report& report, QVector<QueuedDocument> rows,
+                         QVector<KitchenDefinition> definitions)
+    : spooler_(db, report)
+    , rows_(std::move(rows))
+    , definitions_(std::move(definitions))
+{
+}
+
+KitchenSpooler::Run::~Run() = default;
+
+bool KitchenSpooler::Run::step()
+{
+    if (over_)
+        return false;
+    if (!current_) {
+        if (next_ == rows_.size()) {
+            over_ = true;
+            // Rows left closed now are deleted by a later pass on any terminal.
+            try {
+                spooler_.removeHandled();
+            } catch (...) {
+                pass_.failures << platform::currentExceptionMessage();
+            }
+            return false;
+        }
+        current_ = std::make_unique<Document>(rows_[next_++]);
+        ++pass_.documents;
     }
-    return p;
+    if (!spooler_.advance(*current_, definitions_)) {
+        if (current_->outcome == SpoolOutcome::Failed)
+            pass_.failures << current_->error;
+        pass_.tickets += current_->printed;
+        current_.reset();
+    }
+    return true;
 }
 
 } // namespace kelvora::data

@@ -18,6 +18,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 namespace platform {
 class Database;
 class SqlDialect;
@@ -92,13 +94,18 @@ public:
     // The same over queue rows already read.
     Pass run(const QVector<QueuedDocument>& rows, const QVector<KitchenDefinition>& definitions);
 
+    class Run;
+
 private:
     // One document on its way: claimed and read, its tickets laid out one by one.
     struct Document;
+    // One step of a document: claims it if it is new, then prints its next ticket and, after
+    // the last, marks it. False once the document is done (d.outcome says how).
+    bool advance(Document& d, const QVector<KitchenDefinition>& definitions);
     // Claims and reads the document; false when there is nothing to print (done then).
     bool claim(Document& d, const QVector<KitchenDefinition>& definitions);
-    // Prints the next ticket; false when none is left.
-    bool printNext(Document& d);
+    // Prints the next ticket.
+    void printNext(Document& d);
     // Marks what printed and lets the document go, while the claim is still this terminal's.
     void finish(Document& d);
     // Marks every line read but those kept unsent; within the caller's transaction.
@@ -109,6 +116,31 @@ private:
     platform::Database& db_;
     platform::report::Report& report_;
     SpoolerReads reads_;
+};
+
+// A pass over queue rows already read, in steps that a window runs one per turn of its event
+// loop, so that it keeps answering while tickets print: a step takes up at most one document
+// and prints at most one ticket.
+class KitchenSpooler::Run {
+public:
+    Run(platform::Database& db, platform::report::Report& report, QVector<QueuedDocument> rows,
+        QVector<KitchenDefinition> definitions);
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // The next step; false once the pass is over (the handled rows deleted).
+    bool step();
+    const Pass& result() const { return pass_; }
+
+private:
+    KitchenSpooler spooler_;
+    QVector<QueuedDocument> rows_;
+    QVector<KitchenDefinition> definitions_;
+    int next_ = 0;
+    std::unique_ptr<Document> current_;
+    bool over_ = false;
+    Pass pass_;
 };
 
 } // namespace kelvora::data

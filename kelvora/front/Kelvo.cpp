@@ -677,15 +677,19 @@ void TMenu1::Timer1Timer()
             lastTickError_.clear();
         }
     } catch (...) {
-        // The same failure tick after tick (no server, a missing picture) is shown once.
-        const QString message = platform::currentExceptionMessage();
-        if (platform::messageSentence(message) != lastTickError_) {
-            lastTickError_ = platform::messageSentence(message);
-            platform::reportError(message);
-        }
+        reportTickError(platform::currentExceptionMessage());
         return;
     }
     lastCursorSum_ = sum;
+}
+
+void TMenu1::reportTickError(const QString& message)
+{
+    // The same failure tick after tick (no server, a missing picture) is shown once.
+    if (platform::messageSentence(message) != lastTickError_) {
+        lastTickError_ = platform::messageSentence(message);
+        platform::reportError(message);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
