@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Formatter.h"
+#include "platform/ui/Parse.h"
 
 #include <array>
 
@@ -209,6 +210,49 @@ bool codeTaken(Database& db, const QString& kod, std::optional<qint64> exceptId)
         q.setParam(QStringLiteral("pId"), *exceptId);
     q.open();
     return q.fieldByName(QStringLiteral("N")).asInteger() > 0;
+}
+
+namespace {
+
+// Values as two reads of the same column give them back: numbers by value, pictures by bytes,
+// the rest as text.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    const auto number = [](const QVariant& v) {
+        return platform::parse::isWholeNumber(v) || platform::parse::isFloatingNumber(v);
+    };
+    if (number(a) && number(b))
+        return a.toDouble() == b.toDouble();
+    return platform::Field::toText(a) == platform::Field::toText(b);
+}
+
+} // namespace
+
+bool customerAsRead(Database& db, const Query& card)
+{
+    const int key = card.fieldIndex(QStringLiteral("Id"));
+    QStringList columns;
+    QList<int> at;
+    for (int i = 0; i < card.fieldCount(); ++i)
+        if (i != key && card.isFieldChanged(i)) {
+            columns << card.fieldName(i);
+            at << i;
+        }
+    Query now(db, QStringLiteral("SELECT Id%1%2 FROM CariKart%3 WHERE Id=:pId")
+                      .arg(columns.isEmpty() ? QString() : QStringLiteral(","), columns.join(u','),
+                           db.dialect().lockForUpdate()));
+    now.setParam(QStringLiteral("pId"), card.oldValue(key));
+    now.open();
+    if (now.isEmpty())
+        return false;
+    for (int c = 0; c < at.size(); ++c)
+        if (!sameValue(now.fieldValue(c + 1), card.oldValue(at[c])))
+            return false;
+    return true;
 }
 
 DeleteResult deleteCustomer(Database& db, qint64 id, const QString& kod)

@@ -72,6 +72,12 @@ QString nextCustomerCode(platform::Database& db);
 // Whether another customer than `exceptId` (none: any customer) has this code.
 bool codeTaken(platform::Database& db, const QString& kod, std::optional<qint64> exceptId);
 
+// Within the caller's transaction: whether the customer that `card` edits still holds, in every
+// column the edit wrote, the value it was read with, so that a field another terminal changed
+// meanwhile is not written over unseen (the definition grids' rule). The row is read under the
+// row lock and compared here, memo and picture columns too. False when it changed or is gone.
+bool customerAsRead(platform::Database& db, const platform::Query& card);
+
 // ---- deleting
 
 enum class DeleteResult { Deleted, HasMovements, Changed };
