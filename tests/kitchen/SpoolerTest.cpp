@@ -365,9 +365,9 @@ TEST(KitchenSpooler, TheCheckingReadsHoldTheHeaderFirst)
     QStringList firsts;
     for (qsizetype i = 0; i + 1 < run.size(); ++i)
         if (run[i] == QStringLiteral("BEGIN IMMEDIATE"))
-            firsts << run[i + 1];
-    EXPECT_EQ(firsts, (QStringList{"SELECT * FROM Stokisl Where Irsaliye_id=10",
-                                   "SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=10"}));
+            firsts << platform::SqlDialect::serverFormOf(run[i + 1]);
+    EXPECT_EQ(firsts, (QStringList{"SELECT * FROM Stokisl WITH (UPDLOCK, HOLDLOCK) Where Irsaliye_id=10",
+                                   "SELECT Irsaliye_id FROM Stokisl WITH (UPDLOCK, HOLDLOCK) Where Irsaliye_id=10"}));
 }
 
 // An order saved while its tickets print: the save read the lines before the spooler marked
