@@ -25,6 +25,13 @@ using platform::Query;
 
 const QString BillLinesSql = QStringLiteral("SELECT * FROM StokKal Where FisNo=:pFisNo Order By Id");
 
+namespace {
+QString heldLinesSql(const platform::SqlDialect& dialect)
+{
+    return QStringLiteral("SELECT * FROM StokKal%1 Where FisNo=:pFisNo Order By Id").arg(dialect.lockForUpdate());
+}
+} // namespace
+
 QString heldHeaderSql(const platform::SqlDialect& dialect)
 {
     return QStringLiteral("SELECT CariKod,Unvan,Indirim,BelgeNo FROM Stokisl%1"
@@ -366,14 +373,16 @@ OpenedBill openBill(Query& header, Query& lines, qint64 docNo, const QDateTime& 
     Database& db = header.database();
     OpenedBill r;
     platform::Transaction t(db);
-    header.setSql(QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=:pId AND Islem_Turu=:pTur"));
+    // Held from the read: the minutes written below are counted on the lines as read.
+    header.setSql(QStringLiteral("SELECT * FROM Stokisl%1 Where Irsaliye_id=:pId AND Islem_Turu=:pTur")
+                      .arg(db.dialect().lockForUpdate()));
     header.setParam(QStringLiteral("pId"), docNo);
     header.setParam(QStringLiteral("pTur"), records::KindOpen);
     header.open();
     if (header.isEmpty())
         return r;
 
-    lines.setSql(BillLinesSql);
+    lines.setSql(heldLinesSql(db.dialect()));
     lines.setParam(QStringLiteral("pFisNo"), docNo);
     lines.open();
     lines.setUpdateTable(QStringLiteral("StokKal"), QStringLiteral("Id"));

@@ -57,7 +57,7 @@ QString fillingCutoff(Database& db)
 
 OpenState openState(Database& db, qint64 docNo)
 {
-    Query q(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl Where Irsaliye_id=:pId"));
+    Query q(db, QStringLiteral("SELECT Islem_Turu FROM Stokisl%1 Where Irsaliye_id=:pId").arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pId"), docNo);
     q.open();
     if (q.isEmpty())
@@ -90,7 +90,7 @@ QString fillingMark(const QDateTime& when) { return platform::db::isoDateTime(wh
 
 std::optional<qint64> tableIdByName(Database& db, const QString& masa)
 {
-    Query q(db, QStringLiteral("SELECT * FROM  MasaTanim Where Masa=:pMasa "));
+    Query q(db, QStringLiteral("SELECT * FROM  MasaTanim%1 Where Masa=:pMasa ").arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pMasa"), masa);
     q.open();
     if (q.isEmpty())
@@ -181,7 +181,7 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
 
 bool beingFilled(Database& db, qint64 docNo)
 {
-    Query q(db, QStringLiteral("SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=:pId AND ")
+    Query q(db, QStringLiteral("SELECT Irsaliye_id FROM Stokisl%1 Where Irsaliye_id=:pId AND ").arg(db.dialect().lockForUpdate())
                     + BeingFilledCondition);
     q.setParam(QStringLiteral("pId"), docNo);
     q.setParam(QStringLiteral("pCutoff"), fillingCutoff(db));
@@ -203,7 +203,7 @@ OpenState holdOpenDocument(Database& db, qint64 docNo)
 
 double storedDiscount(Database& db, qint64 docNo)
 {
-    Query q(db, QStringLiteral("SELECT Indirim FROM Stokisl Where Irsaliye_id=:pId"));
+    Query q(db, QStringLiteral("SELECT Indirim FROM Stokisl%1 Where Irsaliye_id=:pId").arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pId"), docNo);
     q.open();
     return q.isEmpty() ? 0 : q.field(0).asFloat();
@@ -242,15 +242,23 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
                                   .arg(FillingMarkColumn);
     CleanUpResult r;
     platform::Transaction t(db);
-    // Each header with its lines, found through it; lines left behind would count in the stock.
+    // The headers are chosen once, and held until the commit: a header saved meanwhile on another
+    // terminal is either not chosen or waits, and one that goes goes with its lines (lines left
+    // behind would count in the stock).
     const auto removeWithLines = [&db](const QString& condition,
                                        std::initializer_list<std::pair<const char*, QVariant>> params) {
-        exec(db,
-             QStringLiteral("DELETE FROM StokKal Where FisNo IN (SELECT Irsaliye_id FROM Stokisl "
-                            "Where %1)")
-                 .arg(condition),
-             params);
-        return exec(db, QStringLiteral("DELETE FROM Stokisl Where ") + condition, params);
+        Query chosen(db, QStringLiteral("SELECT Irsaliye_id FROM Stokisl%1 Where %2")
+                             .arg(db.dialect().lockForUpdate(), condition));
+        for (const auto& [name, value] : params)
+            chosen.setParam(QString::fromLatin1(name), value);
+        chosen.open();
+        QList<qint64> ids;
+        for (int row = 0; row < chosen.recordCount(); ++row)
+            ids << platform::Field::toInteger(chosen.value(row, 0));
+        chosen.close();
+        for (const qint64 id : ids)
+            deleteDocument(db, id);
+        return int(ids.size());
     };
     r.discarded = removeWithLines(discarded, {{"pTipi", records::TypeDiscard}});
     r.abandoned = removeWithLines(abandoned, {{"pTur", records::KindOpen}, {"pCutoff", cutoff}});
@@ -267,7 +275,8 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
 
 LinesStamp linesStamp(Database& db, qint64 docNo)
 {
-    Query q(db, QStringLiteral("SELECT COUNT(*) AS N, MAX(Id) AS M FROM StokKal Where FisNo=:pId"));
+    Query q(db, QStringLiteral("SELECT COUNT(*) AS N, MAX(Id) AS M FROM StokKal%1 Where FisNo=:pId")
+                    .arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pId"), docNo);
     q.open();
     return {q.fieldByName(QStringLiteral("N")).asInteger(), q.fieldByName(QStringLiteral("M")).asInteger()};
@@ -285,7 +294,8 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
     };
     QList<Stored> stored;
     {
-        Query q(db, QStringLiteral("SELECT Yazdir,Tarih FROM StokKal Where FisNo=:pFisNo Order By Id"));
+        Query q(db, QStringLiteral("SELECT Yazdir,Tarih FROM StokKal%1 Where FisNo=:pFisNo Order By Id")
+                        .arg(db.dialect().lockForUpdate()));
         q.setParam(QStringLiteral("pFisNo"), h.fisNo);
         q.open();
         for (int r = 0; r < q.recordCount(); ++r)

@@ -17,7 +17,6 @@ class Query;
 namespace kelvora::data {
 
 inline const QString WaitersSql = QStringLiteral("SELECT * FROM Plasiyerler Order By Id  ");
-inline const QString DocumentLinesSql = QStringLiteral("SELECT * FROM StokKal Where FisNo=:pFisNo");
 
 // Opens the dataset on every open document (bill or order not yet paid): the order window's
 // header dataset and its open-order list.

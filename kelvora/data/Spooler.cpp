@@ -44,14 +44,14 @@ QStringList lineKey(const Query& q, int row, int first)
 }
 
 // One placeholder per group name: names are bound, never pasted into the text.
-QString linesSql(int groups)
+QString linesSql(const platform::SqlDialect& d, int groups)
 {
     QStringList marks;
     for (int i = 0; i < groups; ++i)
         marks << QStringLiteral(":pGrup%1").arg(i);
-    return QStringLiteral("SELECT * FROM StokKal Where FisNo=:pId AND Miktar>Yazdir AND Id<=:pSonId "
+    return QStringLiteral("SELECT * FROM StokKal%2 Where FisNo=:pId AND Miktar>Yazdir AND Id<=:pSonId "
                           "AND Grup IN (%1) Order By Id")
-        .arg(marks.join(u','));
+        .arg(marks.join(u','), d.lockForUpdate());
 }
 
 } // namespace
@@ -170,7 +170,7 @@ bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& defini
     for (const KitchenDefinition& def : definitions) {
         if (def.groups.isEmpty() || d.lines.isEmpty())
             continue;
-        Query lines(db_, linesSql(int(def.groups.size())));
+        Query lines(db_, linesSql(db_.dialect(), int(def.groups.size())));
         lines.setParam(QStringLiteral("pId"), d.row.docNo);
         lines.setParam(QStringLiteral("pSonId"), d.lines.last().id);
         for (int i = 0; i < def.groups.size(); ++i)

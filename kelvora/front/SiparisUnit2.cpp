@@ -830,10 +830,12 @@ void TSiparisForm1::suiButton6Click()
     RemoveResult r;
     {
         platform::Transaction t(db);
-        ADOQuery1.setSql(QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=:pId"));
+        // Held from the read on: a line saved elsewhere before the removal would be lost.
+        const QString held = db.dialect().lockForUpdate();
+        ADOQuery1.setSql(QStringLiteral("SELECT * FROM Stokisl%1 Where Irsaliye_id=:pId").arg(held));
         ADOQuery1.setParam(QStringLiteral("pId"), n);
         ADOQuery1.open();
-        qStokKal1.setSql(kelvora::data::DocumentLinesSql);
+        qStokKal1.setSql(QStringLiteral("SELECT * FROM StokKal%1 Where FisNo=:pFisNo").arg(held));
         qStokKal1.setParam(QStringLiteral("pFisNo"), QString::number(n));
         qStokKal1.open();
         r = kelvora::data::removeOpenDocumentHeld(db, n, currentDocNo(), true);

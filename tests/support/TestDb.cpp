@@ -1,4 +1,7 @@
 #include "TestDb.h"
+#include "LockAudit.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +58,10 @@ TestDb::TestDb(const QString& sql, Schema schema, const QString& firm)
 TestDb::~TestDb()
 {
     db_.reset();
+    // A write that checked what another terminal may change meanwhile, without holding it.
+    const QStringList unheld = takeUnheldReads();
+    EXPECT_TRUE(unheld.isEmpty()) << "read in a write transaction without the update lock:\n"
+                                  << unheld.join(u'\n').toStdString();
     QDir::setCurrent(oldCwd_);
 }
 

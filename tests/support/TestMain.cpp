@@ -1,5 +1,6 @@
 // Every test program runs headless in the programs' application object.
 #include "FakeReportPrinter.h"
+#include "LockAudit.h"
 #include "ModalDriver.h"
 #include "platform/db/JetReader.h"
 #include "platform/ui/ErrorGuard.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
+    // Every embedded connection of the tests is watched for checks made without holding.
+    test::installLockAudit();
     platform::Application app(argc, argv);
     // The terminal finds its Jet reader beside itself; the tests, where the build put it.
     platform::JetReader::setHelperPath(QStringLiteral(KELVORA_JET_READER));
