@@ -1,7 +1,10 @@
 // The tester's windows driven through a fake control and a recording desktop.
+#include "support/DeviceFlood.h"
 #include "support/FakeCallerId.h"
 #include "support/FakeOs.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Watchdog.h"
+#include "platform/callerid/CIDv5.h"
 #include "platform/ui/ErrorGuard.h"
 
 #include "cidtester/Program.h"
@@ -13,7 +16,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -297,6 +302,43 @@ TEST_F(TesterTest, TheDiagramWindowOpensFromTheMenuGrowsOnAClickAndClosesOnEsc)
     form->BalantKlavuzu1->trigger();
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_EQ(Form2->geometry(), TForm2::shownGeometry(screen));
+}
+
+// A device that never falls silent, on a pseudo-terminal and on a socket: the window's own poll
+// still comes every half second and shows the device.
+TEST(TesterFlood, TheWindowAnswersWhileTheDeviceNeverStops)
+{
+    QByteArray bytes = "IDENT\tCID-FLOOD\tSN9\n";
+    for (int i = 0; i < 30; ++i)
+        bytes += QByteArray("SIG\t") + QByteArray::number(i % 30) + "\t1\t2\t3\t0\t0\t0\t0\n";
+    bytes += "SIG\tx\t0\t0\t0\t0\t0\t0\t0\n"; // a bad level: its error goes to the memo
+    bytes += QByteArray(2000, 'z') + '\n';          // dropped as over-long
+    for (const auto mode : {test::DeviceFlood::Mode::Pty, test::DeviceFlood::Mode::Socket}) {
+        SCOPED_TRACE(mode == test::DeviceFlood::Mode::Pty ? "pseudo-terminal" : "socket");
+        QTemporaryDir dir;
+        test::DeviceFlood flood(mode, dir.filePath(QStringLiteral("cid")), bytes);
+        ASSERT_TRUE(flood.errorString().isEmpty()) << flood.errorString().toStdString();
+        test::Watchdog dog("the tester under a flood", 30000);
+        initialiseApplication();
+        auto* control = new platform::TCIDv5(flood.endpoint());
+        control->setRetryInterval(20);
+        RecordingDesktop::Log desk;
+        TForm1 form(control, std::make_unique<RecordingDesktop>(desk));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control->isOpen(); }, 3000));
+
+        constexpr int FloodMs = 3000;
+        flood.start(FloodMs);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return form.ui->Label24->text() == QStringLiteral("Cihaz modeli: CID-FLOOD"); }, FloodMs));
+        EXPECT_LT(clock.elapsed(), 2000) << "the window's poll waited for the device to fall silent";
+        EXPECT_EQ(form.ui->Label9->text(), QStringLiteral("Cihaz bağlı"));
+        EXPECT_TRUE(form.memoLines().last().endsWith(QStringLiteral("'x' geçerli bir tamsayı değil")));
+        flood.stop();
+        EXPECT_GT(flood.written(), 0);
+    }
 }
 
 } // namespace
