@@ -21,6 +21,9 @@ struct RegularFileRead {
 
 RegularFileRead readRegularFile(const QString& path, qint64 maxBytes);
 
+// Pictures the programs read from files (tables, customers): far beyond any picture of theirs.
+inline constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;
+
 // "1 MB", "32 MB": a bound as a message names it.
 QString sizeText(qint64 bytes);
 

@@ -1,6 +1,7 @@
 #include "platform/ini/ProfileFile.h"
 #include "platform/ini/TextCodec.h"
 #include "platform/ui/AppError.h"
+#include "support/NotAFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Watchdog.h"
 
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::ProfileFile;
@@ -321,32 +320,18 @@ TEST(TextCodec, Windows1254RoundTripAndUnmappableCharacters)
 // reads as a missing file, said once; a write refuses it and leaves it as it was.
 TEST_F(ProfileFileTest, WhatIsNoSettingsFileReadsAsMissingAndIsNeverWritten)
 {
-    const QByteArray keyLine = "[Tanimlar]\nKasa=Bar\n";
-    struct Case {
-        const char* name;
-        std::function<void(const QString&)> make;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
-         "bir dosya değil"},
-        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }, "bir dosya değil"},
-        {"over 1 MB", [&](const QString& p) {
-             QFile f(p);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(keyLine + QByteArray(1024 * 1024, ';'));
-         }, "1 MB'tan büyük"},
-        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, "bir dosya değil"},
-    };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const test::NotAFileCase& c : test::NotAFileCases) {
         SCOPED_TRACE(c.name);
         const QString path = file(QStringLiteral("Kelvora%1.INI").arg(++n));
-        c.make(path);
+        // The oversized one holds the key, so that reading it would show.
+        ASSERT_TRUE(test::makeNotAFile(c.kind, path, 1024 * 1024 + 1, "[Tanimlar]\nKasa=Bar\n"));
+        const QString reason = c.kind == test::NotAFile::Oversized ? QStringLiteral("1 MB'tan büyük")
+                                                                   : QStringLiteral("bir dosya değil");
         const QFileInfo before(path);
         test::Watchdog dog(std::string("reading a settings file that is a ") + c.name, 3000);
         testsupport::ScriptedDialogs dialogs;
-        dialogs.expectInform(path + QStringLiteral(" okunmadı: ") + QString::fromUtf8(c.reason)
+        dialogs.expectInform(path + QStringLiteral(" okunmadı: ") + reason
                              + QStringLiteral(". Varsayılan ayarlar kullanılıyor."));
         ProfileFile ini(path);
         EXPECT_EQ(ini.readString("Tanimlar", "Kasa", "Merkez Kasa"), "Merkez Kasa");
@@ -357,7 +342,7 @@ TEST_F(ProfileFileTest, WhatIsNoSettingsFileReadsAsMissingAndIsNeverWritten)
             ini.writeString("Tanimlar", "Kasa", "Yeni");
             ADD_FAILURE() << "written";
         } catch (const platform::FileError& e) {
-            EXPECT_EQ(e.message(), path + QStringLiteral(" dosyasına yazılamadı: ") + QString::fromUtf8(c.reason));
+            EXPECT_EQ(e.message(), path + QStringLiteral(" dosyasına yazılamadı: ") + reason);
         }
         EXPECT_THROW(ini.eraseKey("Tanimlar", "Kasa"), platform::FileError);
         const QFileInfo after(path);

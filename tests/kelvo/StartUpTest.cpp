@@ -11,6 +11,7 @@
 #include "kelvora/backoffice/GunlukHesap.h"
 #include "kelvora/backoffice/GunlukRap.h"
 #include "platform/ui/AppError.h"
+#include "support/NotAFile.h"
 #include "support/Watchdog.h"
 #include <QPushButton>
 
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 using namespace kelvotest;
 
@@ -60,12 +59,9 @@ TEST(KelvoStartUp, SettingsFilesThatAreNoSettingsFilesAreSaidOnceAndReadAsMissin
     const QString dunmar = t.term.dir() + QStringLiteral("/Dunmar.INI");
     const QString kelvora = t.term.dir() + QStringLiteral("/Kelvora.INI");
     QFile::remove(dunmar);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dunmar).constData(), 0600), 0);
-    {
-        QFile f(kelvora);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Tanimlar]\nYazdir=0\nEkranSure=3\n" + QByteArray(2 * 1024 * 1024, ';'));
-    }
+    ASSERT_TRUE(test::makeNotAFile(test::NotAFile::Fifo, dunmar));
+    ASSERT_TRUE(test::makeNotAFile(test::NotAFile::Oversized, kelvora, 2 * 1024 * 1024,
+                                   "[Tanimlar]\nYazdir=0\nEkranSure=3\n"));
     const qint64 size = QFileInfo(kelvora).size();
     test::Watchdog dog("the start-up with settings files that are no settings files", 20000);
     const QString defaults = QStringLiteral(". Varsayılan ayarlar kullanılıyor.");
