@@ -204,6 +204,50 @@ TEST_F(TesterTest, LevelsMoveTheBarsAndABadLevelGoesToTheMemo)
     }
 }
 
+// Whatever the device calls itself, the window keeps its size and stays on the screen: a long
+// model or serial number is cut with "…" and shown whole in the tool tip.
+TEST_F(TesterTest, LongDeviceTextsNeverChangeTheWindowsSize)
+{
+    fake->model = QStringLiteral("CID-4L");
+    fake->serial = QStringLiteral("SN1");
+    poll();
+    QCoreApplication::processEvents();
+    const QSize size = form->size();
+    const QSize hint = form->sizeHint();
+    EXPECT_EQ(form->ui->Label24->text(), QStringLiteral("Cihaz modeli: CID-4L"));
+    EXPECT_EQ(form->ui->Label24->toolTip(), QString());
+
+    const QString model = QStringLiteral("M") + QString(899, u'W');
+    const QString serial = QStringLiteral("S") + QString(899, u'9');
+    fake->model = model;
+    fake->serial = serial;
+    poll();
+    QCoreApplication::processEvents();
+    // What the window asks of the window manager, and what it got here.
+    EXPECT_EQ(form->sizeHint(), hint);
+    EXPECT_EQ(form->size(), size);
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(form->ui->tek->mapToGlobal(QPoint(0, 0)), form->ui->tek->size())))
+        << "the signal box left the screen";
+    struct Shown {
+        QLabel* label;
+        QString full;
+    };
+    for (const Shown& s : {Shown{form->ui->Label24, QStringLiteral("Cihaz modeli: ") + model},
+                           Shown{form->ui->Label25, QStringLiteral("Seri no: ") + serial}}) {
+        SCOPED_TRACE(s.label->objectName().toStdString());
+        EXPECT_TRUE(s.label->text().endsWith(QStringLiteral("\u2026")));
+        EXPECT_TRUE(s.full.startsWith(s.label->text().chopped(1)));
+        EXPECT_LE(s.label->fontMetrics().horizontalAdvance(s.label->text()), s.label->contentsRect().width());
+        EXPECT_EQ(s.label->toolTip(), s.full);
+    }
+    // Back to a short text: whole again, without a tool tip.
+    fake->model = QStringLiteral("CID-2L");
+    poll();
+    EXPECT_EQ(form->ui->Label24->text(), QStringLiteral("Cihaz modeli: CID-2L"));
+    EXPECT_EQ(form->ui->Label24->toolTip(), QString());
+}
+
 TEST_F(TesterTest, TheMemoKeepsItsLastTwoLinesAndErrorsCarryTheTime)
 {
     EXPECT_EQ(memoText(), StartA + u'\n' + StartB);
