@@ -667,6 +667,24 @@ quintptr PrintSystem::addPrinter(const PrinterInfo2& info)
     return handle;
 }
 
+std::optional<PrinterInfo2> PrintSystem::getPrinter(const QString& name)
+{
+    const QString call = QStringLiteral("GetPrinter(%1, 2)").arg(q(name));
+    const std::optional<QJsonObject> state = stateFor(QStringLiteral("GetPrinter"));
+    if (!state)
+        return std::nullopt;
+    const QJsonArray printers = state->value("printers").toArray();
+    int code = faultOf(*state, QStringLiteral("GetPrinter"));
+    const int at = code ? -1 : indexOfName(printers, "printerName", name);
+    if (!code && at < 0)
+        code = winerr::InvalidPrinterName;
+    if (failed(call, code))
+        return std::nullopt;
+    const PrinterInfo2 p = printerFromJson(printers.at(at).toObject());
+    succeeded(call, describe(p));
+    return p;
+}
+
 bool PrintSystem::closePrinter(quintptr handle)
 {
     const QString call = QStringLiteral("ClosePrinter(%1)").arg(handle);

@@ -155,6 +155,8 @@ public:
     // A printer handle, or 0.
     quintptr addPrinter(const PrinterInfo2& info);
     bool closePrinter(quintptr handle);
+    // An installed printer's record (opening it by name and asking level 2), or nothing.
+    std::optional<PrinterInfo2> getPrinter(const QString& name);
     std::optional<QList<PortInfo2>> enumPorts();
     std::optional<QStringList> enumMonitors();
     // The monitor's own dialog asks for the new port, owned by owner.
@@ -194,7 +196,7 @@ public:
     void removeRegistryKey(RegRoot root, const QString& subKey);
     // The named call fails with code from now on (0: no longer). Names as in the journal:
     // GetVersionEx, IsWow64Process, GetPrinterDriverDirectory, CopyFile, AddPrinterDriver,
-    // AddPrinter, ClosePrinter, EnumPorts, EnumMonitors, AddPort, ConfigurePort, RegOpenKeyEx,
+    // AddPrinter, GetPrinter, ClosePrinter, EnumPorts, EnumMonitors, AddPort, ConfigurePort, RegOpenKeyEx,
     // RegSetValueEx, ShellExecute.
     void setFault(const QString& call, int code);
     // Replaces the real wait (tests: record only).
