@@ -12,13 +12,10 @@ namespace {
 const QString kRegistryFailed = QStringLiteral("错误：无法设置有关的注册表信息");
 const QString kWindowsKey = QStringLiteral("Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows");
 
-QString failure(const QString& step, int code,
-                const QString& outcome = QStringLiteral("The installation was stopped."))
+// A failed step stops the installation.
+QString failure(const QString& step, int code)
 {
-    return QStringLiteral("%1 failed: %2 (error %3)\n%4")
-        .arg(step, platform::systemErrorText(code))
-        .arg(code)
-        .arg(outcome);
+    return failureText(step, code, QStringLiteral("The installation was stopped."));
 }
 
 } // namespace
@@ -91,8 +88,8 @@ bool DetailSettingDialog::InstallDriver(Environment env)
             printerPort = existing ? std::optional<QString>(existing->portName) : std::nullopt;
         }
         if (!printerPort) {
-            messageBox(failure(QStringLiteral("Reading the port of the printer \"%1\"").arg(model.driverName),
-                               system.lastError(), QStringLiteral("It was not made the default printer.")));
+            messageBox(failureText(QStringLiteral("Reading the port of the printer \"%1\"").arg(model.driverName),
+                                   system.lastError(), QStringLiteral("It was not made the default printer.")));
         } else if (const std::optional<int> key =
                        system.regOpenKeyEx(platform::RegRoot::CurrentUser, kWindowsKey, true)) {
             if (system.regSetValueEx(*key, QStringLiteral("Device"), deviceValue(model, *printerPort))

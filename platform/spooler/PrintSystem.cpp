@@ -271,18 +271,37 @@ private:
     bool locked_ = false;
 };
 
-std::optional<QJsonObject> PrintSystem::load() const
+std::optional<QJsonObject> PrintSystem::load(QString* why) const
 {
     QFile f(statePath());
     if (!f.exists())
         return defaultState();
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QStringLiteral("It cannot be opened: %1.").arg(f.errorString());
         return std::nullopt;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError) {
+        if (why)
+            *why = QStringLiteral("It is no JSON text: %1 at byte %2.").arg(error.errorString()).arg(error.offset);
         return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        if (why)
+            *why = QStringLiteral("It holds no JSON object.");
+        return std::nullopt;
+    }
     return doc.object();
+}
+
+std::optional<QString> PrintSystem::stateError() const
+{
+    QString why;
+    if (load(&why))
+        return std::nullopt;
+    return why;
 }
 
 bool PrintSystem::save(const QJsonObject& state)

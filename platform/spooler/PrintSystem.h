@@ -184,6 +184,9 @@ public:
     QStringList journal() const;
     QString journalPath() const;
     QString statePath() const;
+    // Why the state file cannot be read (every call then fails), or nothing when it can be or
+    // is not there yet.
+    std::optional<QString> stateError() const;
 
     // Setting the emulated system up (tests, and a user trying a failure out by hand). Each
     // change is written to the state file.
@@ -214,7 +217,7 @@ private:
     void succeeded(const QString& call, const QString& result);
     // Records one call: "Name(args) -> result".
     void log(const QString& call, const QString& result) const;
-    std::optional<QJsonObject> load() const;
+    std::optional<QJsonObject> load(QString* why = nullptr) const;
     bool save(const QJsonObject& state);
     // The state for one call; nothing (with lastError set) when it cannot be read.
     std::optional<QJsonObject> stateFor(const QString& call);
