@@ -83,7 +83,7 @@ kelvora::data::BillSave saveOf(const kelvora::data::OpenedBill& b)
     s.cariKod = QStringLiteral("1");
     s.unvan = QStringLiteral("M1");
     s.tarih = QDate(2024, 3, 1);
-    s.openedFingerprint = b.fingerprint;
+    s.seen = b.seen;
     return s;
 }
 

@@ -90,9 +90,9 @@ void openTerminal()
         QSqlQuery plan(db.sql());
         plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ")
                      + db.dialect().rewrite(platform::db::parseParams(
-                           kelvora::data::customerSearchSql(kelvora::data::SearchBy::Title, pattern)).sql));
+                           kelvora::data::customerSearchSql(db.dialect(), kelvora::data::SearchBy::Title, pattern)).sql));
         if (!pattern.isNull())
-            plan.addBindValue(pattern);
+            plan.addBindValue(db.dialect().foldedPattern(pattern));
         plan.exec();
         while (plan.next())
             std::fprintf(stderr, "plan (%s): %s\n", c.name, qPrintable(plan.value(3).toString()));
@@ -109,7 +109,9 @@ public:
         platform::Database& db = Menu1->ADOConnection1;
         q_.setForwardOnly(true);
         q_.prepare(db.dialect().rewrite(platform::db::parseParams(
-            kelvora::data::customerSearchSql(kelvora::data::SearchBy::Title, pattern)).sql));
+            kelvora::data::customerSearchSql(db.dialect(), kelvora::data::SearchBy::Title, pattern)).sql));
+        if (!pattern_.isNull())
+            pattern_ = db.dialect().foldedPattern(pattern_);
     }
     int run()
     {

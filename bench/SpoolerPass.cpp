@@ -1,6 +1,7 @@
 // One kitchen spooler pass over 100 queued documents (4 printer definitions, 10 lines each in
 // 4 groups) printed to the printer double, with its statement count, next to the bare
-// statements the pass needs run straight on the connection.
+// statements the pass needs run straight on the connection; and the longest of its steps (the
+// window answers between two) next to the time a ticket takes on average.
 #include "BenchTerminal.h"
 
 #include "support/FakeReportPrinter.h"
@@ -50,18 +51,32 @@ QVector<kelvora::data::KitchenDefinition> definitions()
     return defs;
 }
 
-// What the pass does for one document, as plain statements in one transaction.
-void bareDocument(platform::Database& db, int doc, int queueId)
+// What the pass does for one document, as plain statements: the claim and the reading in one
+// transaction, the marking in another.
+void bareDocument(platform::Database& db, int doc)
 {
     const auto run = [&](const QString& sql, const QVariantList& values) { bench::bareQuery(db, sql, values); };
+    run(QStringLiteral("SELECT strftime('%Y-%m-%dT%H:%M:%f','now','localtime')"), {});
     db.beginTransaction();
-    run(QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Id=? AND Yazdir=?"), {queueId, doc});
     run(QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=?"), {doc});
-    run(QStringLiteral("SELECT MAX(Id) AS SonId FROM StokKal Where FisNo=?"), {doc});
+    run(QStringLiteral("SELECT Id,Yazici FROM Yazici Where Yazdir=?"), {doc});
+    QSqlQuery ids(db.sql());
+    ids.prepare(QStringLiteral("SELECT Id,Miktar,Yazdir,Skodu,Aciklama,Grup,OzelAcik5 FROM StokKal Where FisNo=? Order By Id"));
+    ids.addBindValue(doc);
+    ids.exec();
+    QVariantList lines;
+    while (ids.next())
+        lines << ids.value(0) << ids.value(1);
     for (const QString& g : Groups)
         run(QStringLiteral("SELECT * FROM StokKal Where FisNo=? AND Miktar>Yazdir AND Id<=? AND Grup IN (?) Order By Id"),
             {doc, 1 << 30, g});
-    run(QStringLiteral("UPDATE StokKal Set Yazdir=Miktar Where FisNo=? AND Id<=?"), {doc, 1 << 30});
+    run(QStringLiteral("UPDATE Yazici SET Yazici=? Where Yazdir=?"), {-1, doc});
+    db.commit();
+    db.beginTransaction();
+    run(QStringLiteral("SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=?"), {doc});
+    run(QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Yazdir=? AND Yazici=?"), {doc, -1});
+    for (int i = 0; i < lines.size(); i += 2)
+        run(QStringLiteral("UPDATE StokKal Set Yazdir=? Where Id=?"), {lines[i + 1], lines[i]});
     db.commit();
 }
 
@@ -74,7 +89,7 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
     kelvora::data::KitchenSpooler spooler(db.db(), report);
     const auto defs = definitions();
 
-    double pass = 0, bare = 0;
+    double pass = 0, bare = 0, longestStep = 0;
     int statements = 0, tickets = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -84,7 +99,16 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        const auto result = spooler.pass(defs);
+        // In steps, as the window runs it between the events it handles; the longest step is
+        // the longest the window does not answer.
+        kelvora::data::KitchenSpooler::Run run(db.db(), report, spooler.queued(), defs);
+        QElapsedTimer step;
+        for (bool more = true; more;) {
+            step.start();
+            more = run.step();
+            longestStep = qMax(longestStep, double(step.nsecsElapsed()));
+        }
+        const auto& result = run.result();
         pass += double(clock.nsecsElapsed());
         state.PauseTiming();
         statements = count.total();
@@ -93,15 +117,15 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
             state.SkipWithError(result.failures.first().toUtf8().constData());
 
         requeue(db.db());
-        QSqlQuery ids(db.db().sql());
-        ids.exec(QStringLiteral("SELECT Id, Yazdir FROM Yazici ORDER BY Id"));
-        QList<QPair<int, int>> queue;
-        while (ids.next())
-            queue << qMakePair(ids.value(0).toInt(), ids.value(1).toInt());
+        QSqlQuery docs(db.db().sql());
+        docs.exec(QStringLiteral("SELECT Yazdir FROM Yazici ORDER BY Id"));
+        QList<int> queue;
+        while (docs.next())
+            queue << docs.value(0).toInt();
         clock.restart();
         bench::bareQuery(db.db(), QStringLiteral("Select * From Yazici Where Yazdir>0 Order By Id"));
-        for (const auto& [id, doc] : queue)
-            bareDocument(db.db(), doc, id);
+        for (int doc : queue)
+            bareDocument(db.db(), doc);
         bench::bareQuery(db.db(), QStringLiteral("DELETE FROM Yazici Where Yazdir=0"));
         bare += double(clock.nsecsElapsed());
         state.ResumeTiming();
@@ -112,6 +136,8 @@ void BM_SpoolerPass100Documents(benchmark::State& state)
     state.counters["ratio"] = pass / qMax(1.0, bare);
     state.counters["statements"] = statements;
     state.counters["tickets"] = tickets;
+    state.counters["ticket_ms"] = pass / n / 1e6 / qMax(1, tickets);
+    state.counters["longest_step_ms"] = longestStep / 1e6;
 }
 BENCHMARK(BM_SpoolerPass100Documents)->Unit(benchmark::kMillisecond)->Iterations(5);
 

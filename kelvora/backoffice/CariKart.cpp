@@ -530,17 +530,33 @@ void TCariKart1::ToolButton6Click()
     const qint64 id = inserting ? 0 : Table1.fieldByName(QStringLiteral("Id")).asInteger();
     Table1.fieldByName(QStringLiteral("Kod")).setValue(kod);
     Table1.fieldByName(QStringLiteral("Unvan")).setValue(unvan);
+    bool changedElsewhere = false;
     {
         // The code is tested against every other customer, whatever the state, together with
-        // the write.
+        // the write; an edit is written only over the values it was read with.
         platform::Transaction t(db);
         if (kelvora::data::codeTaken(db, kod, inserting ? std::nullopt : std::optional<qint64>(id))) {
             dlg.inform(QStringLiteral("Cari Kod daha önce girilmiş"));
             ui->DBEdit1->setFocus();
             return;
         }
-        Table1.post();
-        t.commit();
+        changedElsewhere = !inserting && !kelvora::data::customerAsRead(db, Table1);
+        if (!changedElsewhere) {
+            Table1.post();
+            t.commit();
+        }
+    }
+    if (changedElsewhere) {
+        // Said once the transaction is over; the card then shows what is stored now.
+        dlg.inform(QStringLiteral("Bu cari kart siz düzenlerken başka bir terminalde değiştirildi ya da "
+                                  "silindi; kaydedilmedi. Kart yeniden okundu."));
+        discardEdit();
+        codeEditable_ = false;
+        codeWhite_ = false;
+        requeryList();
+        showRow(id);
+        applyEditState();
+        return;
     }
     drafts_.removeAll(Table1.fieldByName(QStringLiteral("Id")).asInteger());
     platform::guarded([&] { removeDrafts(); });
@@ -585,6 +601,16 @@ void TCariKart1::requeryList()
     Table1.requery();
     if (!Table1.isEmpty())
         Table1.moveTo(qMin(qMax(row, 0), Table1.recordCount() - 1));
+}
+
+void TCariKart1::showRow(qint64 id)
+{
+    const int key = Table1.fieldIndex(QStringLiteral("Id"));
+    for (int r = 0; key >= 0 && r < Table1.recordCount(); ++r)
+        if (Field::toInteger(Table1.value(r, key)) == id) {
+            Table1.moveTo(r);
+            return;
+        }
 }
 
 void TCariKart1::ToolButton8Click()

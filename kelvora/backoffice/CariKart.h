@@ -128,6 +128,8 @@ private:
     void discardEdit();
     void removeDrafts();
     void requeryList();
+    // Makes the customer of this Id the current one, when the list holds it.
+    void showRow(qint64 id);
     void loadLookups();
     void setTotals(const QString& borc, const QString& alacak, const QString& bakiye);
     QString recordText(const char* field) const;

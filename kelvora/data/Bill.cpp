@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/ui/Formatter.h"
 
 #include <QHash>
@@ -24,14 +25,25 @@ using platform::Query;
 
 const QString BillLinesSql = QStringLiteral("SELECT * FROM StokKal Where FisNo=:pFisNo Order By Id");
 
+QString heldHeaderSql(const platform::SqlDialect& dialect)
+{
+    return QStringLiteral("SELECT CariKod,Unvan,Indirim,BelgeNo FROM Stokisl%1"
+                          " Where Irsaliye_id=:pId AND Islem_Turu=:pTur")
+        .arg(dialect.lockForUpdate());
+}
+
+QString storedLinesSql(const platform::SqlDialect& dialect)
+{
+    // The columns the comparison with what was opened needs, in the order they were written.
+    return QStringLiteral("SELECT Skodu,Aciklama,Miktar,Birim,Plasiyer,BFiyat,Bkdv,Yazdir,OzelAcik5 FROM StokKal%1"
+                          " Where FisNo=:pFisNo Order By Id")
+        .arg(dialect.lockForUpdate());
+}
+
 namespace {
 
 constexpr qint64 DayMs = 24LL * 3600 * 1000;
 
-// The columns the comparison with what was opened needs, in the order they were written.
-const QString StoredLinesSql = QStringLiteral(
-    "SELECT Skodu,Aciklama,Miktar,Birim,Plasiyer,BFiyat,Bkdv,Yazdir,OzelAcik5 FROM StokKal"
-    " Where FisNo=:pFisNo Order By Id");
 
 // Every column the order window writes, so that a save here loses none of them.
 const QString LineInsertSql = QStringLiteral(
@@ -113,6 +125,50 @@ BillLine readLine(const Query& q, int row, const LineColumns& c)
     if (l.hourly() && !isHourlyUnit(text(c.birim)))
         l.birim = text(c.birim);
     return l;
+}
+
+// The header columns a window shows and a save writes.
+struct Header {
+    QVariant cariKod, unvan, discount, belgeNo;
+
+    explicit Header(const Query& q)
+    {
+        const auto v = [&q](const char* name) {
+            const int i = q.fieldIndex(QString::fromLatin1(name));
+            return i < 0 ? QVariant() : q.fieldValue(i);
+        };
+        cariKod = v("CariKod");
+        unvan = v("Unvan");
+        discount = v("Indirim");
+        belgeNo = v("BelgeNo");
+    }
+    explicit Header(const BillSave& b) : cariKod(b.cariKod), unvan(b.unvan), discount(b.discount), belgeNo(b.belgeNo) {}
+
+    // As the window shows them: the texts trimmed, the discount to the cent.
+    QByteArray fingerprint() const
+    {
+        QByteArray s;
+        for (const QVariant& t : {cariKod, unvan, belgeNo}) {
+            s += Field::toText(t).trimmed().toUtf8();
+            s += '\x1f';
+        }
+        const double d = cents(Field::toFloat(discount)) + 0.0; // -0 and 0 alike
+        s.append(reinterpret_cast<const char*>(&d), sizeof d);
+        return s;
+    }
+};
+
+// The open bill's header as stored, held against other terminals' writes until the transaction
+// ends; nothing when the bill is no longer open.
+std::optional<Header> heldHeader(Database& db, qint64 docNo)
+{
+    Query q(db, heldHeaderSql(db.dialect()));
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.setParam(QStringLiteral("pTur"), records::KindOpen);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return Header(q);
 }
 
 QList<BillLine> readLines(const Query& q)
@@ -254,7 +310,13 @@ std::optional<QString> discountProblem(double discount, double subtotal)
 
 std::optional<BillLine> takeOneUnit(QList<BillLine>& lines, int row)
 {
-    if (row < 0 || row >= lines.size() || lines[row].miktar < 1)
+    if (row < 0 || row >= lines.size())
+        return std::nullopt;
+    // The next opening counts a line priced by the hour from its start again, whatever minutes
+    // were taken off it: a minute moved on its own would be charged twice. It moves whole.
+    if (lines[row].hourly())
+        return lines.takeAt(row);
+    if (lines[row].miktar < 1)
         return std::nullopt;
     BillLine& from = lines[row];
     BillLine unit = from;
@@ -316,28 +378,41 @@ OpenedBill openBill(Query& header, Query& lines, qint64 docNo, const QDateTime& 
     lines.open();
     lines.setUpdateTable(QStringLiteral("StokKal"), QStringLiteral("Id"));
     const LineColumns c(lines);
-    const int iMiktar = lines.fieldIndex(QStringLiteral("Miktar"));
-    const int iToplam = lines.fieldIndex(QStringLiteral("BToplam"));
-    const int iKdvTop = lines.fieldIndex(QStringLiteral("BkdvTop"));
+    r.found = true;
     r.lines.reserve(lines.recordCount());
     for (int row = 0; row < lines.recordCount(); ++row) {
         BillLine l = readLine(lines, row, c);
-        if (l.hourly()) {
+        if (l.hourly())
             l.miktar = elapsedMinutes(l.basla, now);
-            const double amount = hourlyAmount(l.miktar, l.fiyat);
-            lines.moveTo(row);
-            lines.edit();
-            lines.setFieldValue(iMiktar, l.miktar);
-            lines.setFieldValue(iToplam, amount);
-            lines.setFieldValue(iKdvTop, lineVat(amount, l.kdv));
-            lines.post();
+        // Another program may have written the line: amounts that are no numbers would be
+        // stored and charged. Nothing is written before every line is known to be sound.
+        if (const QString problem = lineProblem(l.birim, l.miktar, l.fiyat, l.kdv); !problem.isEmpty()) {
+            r.problem = QStringLiteral("Bu adisyon açılamıyor: %1. satır (%2): %3")
+                            .arg(row + 1)
+                            .arg((l.kod + u' ' + l.aciklama).trimmed(), problem);
+            r.lines.clear();
+            return r;
         }
         r.lines << l;
     }
+    const int iMiktar = lines.fieldIndex(QStringLiteral("Miktar"));
+    const int iToplam = lines.fieldIndex(QStringLiteral("BToplam"));
+    const int iKdvTop = lines.fieldIndex(QStringLiteral("BkdvTop"));
+    for (int row = 0; row < r.lines.size(); ++row) {
+        const BillLine& l = r.lines[row];
+        if (!l.hourly())
+            continue;
+        const double amount = hourlyAmount(l.miktar, l.fiyat);
+        lines.moveTo(row);
+        lines.edit();
+        lines.setFieldValue(iMiktar, l.miktar);
+        lines.setFieldValue(iToplam, amount);
+        lines.setFieldValue(iKdvTop, lineVat(amount, l.kdv));
+        lines.post();
+    }
     lines.first();
     t.commit();
-    r.found = true;
-    r.fingerprint = linesFingerprint(r.lines);
+    r.seen = {Header(header).fingerprint(), linesFingerprint(r.lines)};
     return r;
 }
 
@@ -353,10 +428,16 @@ bool loadDocument(Query& header, Query& lines, qint64 docNo)
 }
 
 SaveResult writeBill(Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                     QByteArray* fingerprint)
+                     BillSeen* stored)
 {
+    // The header first, held against a payment, a deletion or a change on another terminal.
+    const std::optional<Header> headerNow = heldHeader(db, bill.docNo);
+    if (!headerNow)
+        return SaveResult::Closed;
+    if (headerNow->fingerprint() != bill.seen.header)
+        return SaveResult::Changed;
+
     const BillTotals totals = billTotals(lines);
-    // The header first: it holds the row against a payment or a deletion on another terminal.
     Query header(db, QStringLiteral(
         "UPDATE Stokisl SET CariKod=RTRIM(:pCariKod),Unvan=RTRIM(:pUnvan),AraToplam=:pAraTop,"
         "Indirim=:pIndirim,Kdv=:pKdv,Toplam=:pToplam,BelgeNo=RTRIM(:pBelgeNo)"
@@ -373,31 +454,31 @@ SaveResult writeBill(Database& db, const BillSave& bill, const QList<BillLine>& 
     if (header.execSql() == 0)
         return SaveResult::Closed;
 
-    Query stored(db, StoredLinesSql);
-    stored.setParam(QStringLiteral("pFisNo"), bill.docNo);
-    stored.open();
-    if (linesFingerprint(readLines(stored)) != bill.openedFingerprint)
+    Query storedLines(db, storedLinesSql(db.dialect()));
+    storedLines.setParam(QStringLiteral("pFisNo"), bill.docNo);
+    storedLines.open();
+    if (linesFingerprint(readLines(storedLines)) != bill.seen.lines)
         return SaveResult::Changed;
-    stored.close();
+    storedLines.close();
 
     deleteLines(db, bill.docNo);
     insertLines(db, {bill.docNo, bill.cariKod, bill.unvan, bill.belgeNo, bill.tarih, std::nullopt}, lines);
-    if (fingerprint)
-        *fingerprint = linesFingerprint(lines);
+    if (stored)
+        *stored = {Header(bill).fingerprint(), linesFingerprint(lines)};
     return SaveResult::Saved;
 }
 
 SaveResult saveBill(Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                    QByteArray* fingerprint)
+                    BillSeen* stored)
 {
     platform::Transaction t(db);
-    QByteArray saved;
+    BillSeen saved;
     const SaveResult r = writeBill(db, bill, lines, &saved);
     if (r != SaveResult::Saved)
         return r;
     t.commit();
-    if (fingerprint)
-        *fingerprint = saved;
+    if (stored)
+        *stored = saved;
     return r;
 }
 
@@ -447,14 +528,34 @@ qint64 insertSplit(Database& db, const SplitHeader& split, const QList<BillLine>
     return no;
 }
 
-bool storeBillTotals(Database& db, qint64 docNo, double discount)
+TotalsResult storeBillTotals(Database& db, qint64 docNo, double discount, BillSeen& seen,
+                             QString* problem)
 {
     platform::Transaction t(db);
-    Query sums(db, QStringLiteral("SELECT SUM(BToplam),SUM(BkdvTop) FROM StokKal Where FisNo=:pFisNo"));
+    std::optional<Header> header = heldHeader(db, docNo);
+    if (!header)
+        return TotalsResult::Closed;
+    if (header->fingerprint() != seen.header)
+        return TotalsResult::Changed;
+    // The lines stay as summed until the header holds their totals.
+    Query sums(db, QStringLiteral("SELECT SUM(BToplam),SUM(BkdvTop) FROM StokKal%1 Where FisNo=:pFisNo")
+                       .arg(db.dialect().lockForUpdate()));
     sums.setParam(QStringLiteral("pFisNo"), docNo);
     sums.open();
     const double subtotal = cents(sums.field(0).asFloat());
     const double vat = cents(sums.field(1).asFloat());
+    if (!std::isfinite(subtotal) || !std::isfinite(vat)) {
+        if (problem)
+            *problem = QStringLiteral("Adisyonun kayıtlı satırlarında sayı olmayan bir tutar var; yazdırılmadı.");
+        return TotalsResult::Refused;
+    }
+    // What a box showed may be older than what is stored (another terminal took a line off).
+    if (const auto refused = discountProblem(discount, subtotal)) {
+        if (problem)
+            *problem = QStringLiteral("%1 Kayıtlı adisyonun alt toplamı: %2 TL.")
+                           .arg(*refused, platform::Formatter::number(subtotal, platform::Formatter::AmountFormat));
+        return TotalsResult::Refused;
+    }
     Query up(db, QStringLiteral("UPDATE Stokisl SET AraToplam=:pAraTop,Indirim=:pIndirim,Kdv=:pKdv,"
                                 "Toplam=:pToplam Where Irsaliye_id=:pId AND Islem_Turu=:pTur"));
     up.setParam(QStringLiteral("pAraTop"), subtotal);
@@ -464,9 +565,11 @@ bool storeBillTotals(Database& db, qint64 docNo, double discount)
     up.setParam(QStringLiteral("pId"), docNo);
     up.setParam(QStringLiteral("pTur"), records::KindOpen);
     if (up.execSql() == 0)
-        return false;
+        return TotalsResult::Closed;
     t.commit();
-    return true;
+    header->discount = cents(discount);
+    seen.header = header->fingerprint();
+    return TotalsResult::Stored;
 }
 
 } // namespace kelvora::data

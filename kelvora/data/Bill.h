@@ -15,6 +15,7 @@
 namespace platform {
 class Database;
 class Query;
+class SqlDialect;
 }
 
 namespace kelvora::data {
@@ -57,7 +58,8 @@ std::optional<QString> discountProblem(double discount, double subtotal);
 
 // Takes one unit off the line at `row`, removing the line when nothing is left, and returns it
 // as a line of its own. The sent quantity stays with the line as far as it can; the unit counts
-// as sent only for what the line cannot keep. Nothing moves from a line below one unit.
+// as sent only for what the line cannot keep. Nothing moves from a line below one unit. A line
+// priced by the hour moves whole, with its minutes and its start.
 std::optional<BillLine> takeOneUnit(QList<BillLine>& lines, int row);
 
 // What the lines were when read, to tell a later change by another terminal. Lines priced by the
@@ -67,13 +69,32 @@ QByteArray linesFingerprint(const QList<BillLine>& lines);
 // The statement that reads a document's lines in the order they were written.
 extern const QString BillLinesSql; // :pFisNo
 
+// What a save or a print reads of the stored bill to compare with what the window read: the open
+// bill's header (:pId, :pTur) and its lines (:pFisNo). Both hold the rows they read until the
+// transaction ends, so that no other terminal (the kitchen marking lines sent, a payment) writes
+// between the comparison and the write; on SQLite the write transaction already holds them.
+QString heldHeaderSql(const platform::SqlDialect& dialect);
+QString storedLinesSql(const platform::SqlDialect& dialect);
+
+// What a window showed of a bill, to tell a later change by another terminal: the header's
+// owner, title, discount and document number, and the lines (linesFingerprint).
+struct BillSeen {
+    QByteArray header;
+    QByteArray lines;
+    bool operator==(const BillSeen&) const = default;
+};
+
 struct OpenedBill {
     bool found = false; // false: no open document of that number
+    // Not empty: a stored line cannot be charged (an amount that is no number or out of bounds,
+    // as another program may write it); names the line, as the user is told. Nothing was stored.
+    QString problem;
     QList<BillLine> lines;
-    QByteArray fingerprint;
+    BillSeen seen;
 };
 // Loads the open document into the header and line datasets and brings every line priced by the
-// hour up to `now`, storing its minutes, amount and VAT part, in one transaction.
+// hour up to `now`, storing its minutes, amount and VAT part, in one transaction. Every line is
+// checked by the money rule first; one that fails it stops the opening with nothing stored.
 OpenedBill openBill(platform::Query& header, platform::Query& lines, qint64 docNo,
                     const QDateTime& now);
 
@@ -88,21 +109,22 @@ struct BillSave {
     QString belgeNo;
     QDate tarih;            // of the lines not priced by the hour
     double discount = 0;
-    QByteArray openedFingerprint; // what the lines were when the window read them
+    BillSeen seen; // what the window read
 };
 enum class SaveResult {
     Saved,
-    Changed, // another terminal changed the lines since they were read
+    Changed, // another terminal changed the header or the lines since they were read
     Closed,  // the document was paid or deleted meanwhile
 };
-// Stores the header and the lines of an open bill, unless another terminal changed its lines
-// since they were read or closed it. The caller holds the transaction and rolls it back on
-// anything but Saved. On Saved, *fingerprint is that of the lines as now stored.
+// Stores the header and the lines of an open bill, unless another terminal changed its header's
+// owner, title, discount or document number, or its lines, since they were read, or closed it.
+// The caller holds the transaction and rolls it back on anything but Saved. On Saved, *stored
+// is what is now stored, as a window would have read it.
 SaveResult writeBill(platform::Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                     QByteArray* fingerprint = nullptr);
+                     BillSeen* stored = nullptr);
 // writeBill in a transaction of its own: on anything but Saved nothing has changed.
 SaveResult saveBill(platform::Database& db, const BillSave& bill, const QList<BillLine>& lines,
-                    QByteArray* fingerprint = nullptr);
+                    BillSeen* stored = nullptr);
 
 struct SplitHeader {
     QString cariKod;
@@ -127,8 +149,18 @@ struct SplitResult {
 SplitResult saveSplit(platform::Database& db, const BillSave& bill, const QList<BillLine>& rest,
                       const SplitHeader& split, const QList<BillLine>& splitLines);
 
+enum class TotalsResult {
+    Stored,
+    Refused, // the discount does not fit the subtotal of the lines as stored, or their sums are no numbers
+    Changed, // another terminal changed the header since it was read
+    Closed,  // the bill was paid or deleted meanwhile
+};
 // Writes the header totals of the lines as stored and of the discount, so that a print of the
-// stored bill shows what the guest owes. False when the bill is no longer open.
-bool storeBillTotals(platform::Database& db, qint64 docNo, double discount);
+// stored bill shows what the guest owes, unless the header is no longer as `seen` has it. The
+// discount is checked against the stored lines in the same transaction; on anything but Stored
+// nothing has changed, and on Refused *problem says why, as the user is told. On Stored,
+// seen.header is the header as now stored.
+TotalsResult storeBillTotals(platform::Database& db, qint64 docNo, double discount, BillSeen& seen,
+                             QString* problem = nullptr);
 
 } // namespace kelvora::data

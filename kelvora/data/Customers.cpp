@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Formatter.h"
+#include "platform/ui/Parse.h"
 
 #include <array>
 
@@ -113,7 +114,7 @@ QString titlePattern(const QString& typed)
         start = QStringLiteral("%");
         text = text.mid(1);
     }
-    return start + SqlDialect::escapeLike(platform::Formatter::asciiUpper(text)) + u'%';
+    return start + SqlDialect::escapeLike(text) + u'%';
 }
 
 QString prefixPattern(const QString& typed)
@@ -123,20 +124,21 @@ QString prefixPattern(const QString& typed)
     return SqlDialect::escapeLike(typed) + u'%';
 }
 
-QString customerSearchSql(SearchBy by, const QString& pattern)
+QString customerSearchSql(const SqlDialect& d, SearchBy by, const QString& pattern)
 {
     if (pattern.isNull())
         return SearchSelect;
-    return SearchSelect
-        + QStringLiteral("Where CariKart.%1 Like :pAra%2 ")
-              .arg(by == SearchBy::Title ? QStringLiteral("Unvan") : QStringLiteral("Kod"), SqlDialect().likeEscape());
+    const QString column = by == SearchBy::Title ? d.foldedColumn(QStringLiteral("CariKart.Unvan"))
+                                                 : QStringLiteral("CariKart.Kod");
+    return SearchSelect + QStringLiteral("Where %1 Like :pAra%2 ").arg(column, d.likeEscape());
 }
 
 void openCustomerSearch(Query& q, SearchBy by, const QString& pattern)
 {
-    q.setSql(customerSearchSql(by, pattern));
+    const SqlDialect& d = q.database().dialect();
+    q.setSql(customerSearchSql(d, by, pattern));
     if (!pattern.isNull())
-        q.setParam(QStringLiteral("pAra"), pattern);
+        q.setParam(QStringLiteral("pAra"), by == SearchBy::Title ? d.foldedPattern(pattern) : pattern);
     q.addCalcField(QStringLiteral("Bakiye"));
     q.setCalcFields([](Query& row) {
         row.fieldByName(QStringLiteral("Bakiye"))
@@ -155,9 +157,10 @@ void openCardSearch(Query& q, CardSearch by, const QString& typed)
     if (pattern.isNull()) {
         q.setSql(d.selectTop(5000, QStringLiteral("* From CariKart Order By %1 ").arg(column)));
     } else {
-        q.setSql(d.selectTop(1000, QStringLiteral("* From CariKart Where %1 like :pAra%2 Order By %1 ")
-                                       .arg(column, d.likeEscape())));
-        q.setParam(QStringLiteral("pAra"), pattern);
+        const bool title = by == CardSearch::Title;
+        q.setSql(d.selectTop(1000, QStringLiteral("* From CariKart Where %1 like :pAra%2 Order By %3 ")
+                                       .arg(title ? d.foldedColumn(column) : column, d.likeEscape(), column)));
+        q.setParam(QStringLiteral("pAra"), title ? d.foldedPattern(pattern) : pattern);
     }
     q.open();
 }
@@ -198,13 +201,58 @@ QString nextCustomerCode(Database& db)
 
 bool codeTaken(Database& db, const QString& kod, std::optional<qint64> exceptId)
 {
-    Query q(db, exceptId ? QStringLiteral("SELECT COUNT(*) AS N FROM CariKart WHERE Kod=:pKod AND Id<>:pId")
-                         : QStringLiteral("SELECT COUNT(*) AS N FROM CariKart WHERE Kod=:pKod"));
+    // Held until the save commits: two terminals cannot both find a code free.
+    const QString lock = db.dialect().lockForUpdate();
+    Query q(db, exceptId ? QStringLiteral("SELECT COUNT(*) AS N FROM CariKart%1 WHERE Kod=:pKod AND Id<>:pId").arg(lock)
+                         : QStringLiteral("SELECT COUNT(*) AS N FROM CariKart%1 WHERE Kod=:pKod").arg(lock));
     q.setParam(QStringLiteral("pKod"), kod);
     if (exceptId)
         q.setParam(QStringLiteral("pId"), *exceptId);
     q.open();
     return q.fieldByName(QStringLiteral("N")).asInteger() > 0;
+}
+
+namespace {
+
+// Values as two reads of the same column give them back: numbers by value, pictures by bytes,
+// the rest as text.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    const auto number = [](const QVariant& v) {
+        return platform::parse::isWholeNumber(v) || platform::parse::isFloatingNumber(v);
+    };
+    if (number(a) && number(b))
+        return a.toDouble() == b.toDouble();
+    return platform::Field::toText(a) == platform::Field::toText(b);
+}
+
+} // namespace
+
+bool customerAsRead(Database& db, const Query& card)
+{
+    const int key = card.fieldIndex(QStringLiteral("Id"));
+    QStringList columns;
+    QList<int> at;
+    for (int i = 0; i < card.fieldCount(); ++i)
+        if (i != key && card.isFieldChanged(i)) {
+            columns << card.fieldName(i);
+            at << i;
+        }
+    Query now(db, QStringLiteral("SELECT Id%1%2 FROM CariKart%3 WHERE Id=:pId")
+                      .arg(columns.isEmpty() ? QString() : QStringLiteral(","), columns.join(u','),
+                           db.dialect().lockForUpdate()));
+    now.setParam(QStringLiteral("pId"), card.oldValue(key));
+    now.open();
+    if (now.isEmpty())
+        return false;
+    for (int c = 0; c < at.size(); ++c)
+        if (!sameValue(now.fieldValue(c + 1), card.oldValue(at[c])))
+            return false;
+    return true;
 }
 
 DeleteResult deleteCustomer(Database& db, qint64 id, const QString& kod)

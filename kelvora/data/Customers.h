@@ -10,6 +10,7 @@
 namespace platform {
 class Database;
 class Query;
+class SqlDialect;
 }
 
 namespace kelvora::data {
@@ -17,8 +18,9 @@ namespace kelvora::data {
 // ---- search patterns (LIKE, with "\" as escape character)
 
 // The title boxes' rule: a leading "*" searches inside the titles, anything else at their
-// start; at most 255 characters of the box are used and only the letters a-z are upper-cased.
-// Every other character matches itself. Null for an empty box (no condition).
+// start; at most 255 characters of the box are used. Case, and dotted or dotless i, are left
+// to the search (SqlDialect::foldedPattern); every other character matches itself. Null for an
+// empty box (no condition).
 QString titlePattern(const QString& typed);
 // The code and phone boxes: the text as typed, at the start. Null for an empty box.
 QString prefixPattern(const QString& typed);
@@ -29,7 +31,7 @@ enum class SearchBy { Title, Code };
 // The statement for a pattern (null: every customer); its parameter is :pAra. The rows hold the
 // customer's Kod, Unvan, Vdairesi, Vno, Plasiyer, Grup, Sehir, Telefon, Gsm and the sums Borc
 // and Alacak of its movements (0 without any).
-QString customerSearchSql(SearchBy by, const QString& pattern);
+QString customerSearchSql(const platform::SqlDialect& d, SearchBy by, const QString& pattern);
 // Sets the statement and parameter and opens the dataset, with Bakiye (Borc - Alacak) computed
 // for each row.
 void openCustomerSearch(platform::Query& q, SearchBy by, const QString& pattern);
@@ -69,6 +71,12 @@ QString nextCustomerCode(platform::Database& db);
 
 // Whether another customer than `exceptId` (none: any customer) has this code.
 bool codeTaken(platform::Database& db, const QString& kod, std::optional<qint64> exceptId);
+
+// Within the caller's transaction: whether the customer that `card` edits still holds, in every
+// column the edit wrote, the value it was read with, so that a field another terminal changed
+// meanwhile is not written over unseen (the definition grids' rule). The row is read under the
+// row lock and compared here, memo and picture columns too. False when it changed or is gone.
+bool customerAsRead(platform::Database& db, const platform::Query& card);
 
 // ---- deleting
 

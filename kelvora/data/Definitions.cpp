@@ -9,12 +9,14 @@ using platform::Query;
 
 namespace {
 
-// table and column come from this file, never from a user.
+// table and column come from this file, never from a user. Each check runs in the write's
+// transaction and holds what it read (and the range of the name it looked for) until the write
+// is committed: two terminals cannot both find a name free, or a table without a bill.
 bool nameTaken(platform::Database& db, const char* table, const char* column, const QString& name,
                const QVariant& exceptId)
 {
-    Query q(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:pAd AND Id<>:pId")
-                    .arg(QLatin1String(table), QLatin1String(column)));
+    Query q(db, QStringLiteral("SELECT COUNT(*) FROM %1%3 WHERE %2=:pAd AND Id<>:pId")
+                    .arg(QLatin1String(table), QLatin1String(column), db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pAd"), name);
     // A new row has no Id yet: every row counts (identities start at 1).
     q.setParam(QStringLiteral("pId"), exceptId.isNull() ? QVariant(qint64(0)) : exceptId);
@@ -41,7 +43,7 @@ bool hallExists(platform::Database& db, const QString& name)
 
 qint64 hallTableCount(platform::Database& db, const QString& hall)
 {
-    Query q(db, QStringLiteral("SELECT COUNT(*) FROM MasaTanim WHERE Salon=:pSalon"));
+    Query q(db, QStringLiteral("SELECT COUNT(*) FROM MasaTanim%1 WHERE Salon=:pSalon").arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pSalon"), hall);
     q.open();
     return q.field(0).asInteger();
@@ -49,7 +51,7 @@ qint64 hallTableCount(platform::Database& db, const QString& hall)
 
 std::optional<QString> storedHallName(platform::Database& db, const QVariant& hallId)
 {
-    Query q(db, QStringLiteral("SELECT SalonAdi FROM SalonTan WHERE Id=:pId"));
+    Query q(db, QStringLiteral("SELECT SalonAdi FROM SalonTan%1 WHERE Id=:pId").arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pId"), hallId);
     q.open();
     if (q.isEmpty())
@@ -59,7 +61,7 @@ std::optional<QString> storedHallName(platform::Database& db, const QVariant& ha
 
 qint64 tableBill(platform::Database& db, const QVariant& tableId)
 {
-    Query q(db, QStringLiteral("SELECT Durum FROM MasaTanim WHERE Id=:pId"));
+    Query q(db, QStringLiteral("SELECT Durum FROM MasaTanim%1 WHERE Id=:pId").arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pId"), tableId);
     q.open();
     const qint64 state = q.isEmpty() ? 0 : q.field(0).asInteger();

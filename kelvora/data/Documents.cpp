@@ -201,6 +201,14 @@ OpenState holdOpenDocument(Database& db, qint64 docNo)
     return openState(db, docNo);
 }
 
+double storedDiscount(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT Indirim FROM Stokisl Where Irsaliye_id=:pId"));
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asFloat();
+}
+
 bool discardUnsavedHeader(Database& db, qint64 docNo)
 {
     platform::Transaction t(db);

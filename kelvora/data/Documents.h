@@ -83,6 +83,9 @@ enum class OpenState { Open, Gone, NotOpen };
 // the commit instead of landing between the check and the write.
 OpenState holdOpenDocument(platform::Database& db, qint64 docNo);
 
+// The discount stored on the document's header; 0 when it has none.
+double storedDiscount(platform::Database& db, qint64 docNo);
+
 // Removes the header when it still has no owner in the database (never saved), and frees the
 // tables pointing at it. False when it was saved meanwhile or is gone.
 bool discardUnsavedHeader(platform::Database& db, qint64 docNo);

@@ -46,7 +46,9 @@ QString quantityProblem(double quantity)
     return {};
 }
 
-QString lineProblem(double quantity, double price, double vatRate)
+namespace {
+
+QString lineProblem(double quantity, double price, double vatRate, double amount)
 {
     if (QString problem = quantityProblem(quantity); !problem.isEmpty())
         return problem;
@@ -54,7 +56,20 @@ QString lineProblem(double quantity, double price, double vatRate)
         return QStringLiteral("Fiyat 0 ile 999.999.999,99 arasında olmalı.");
     if (!within(vatRate, 0, MaxVatRate))
         return QStringLiteral("KDV oranı 0 ile 100 arasında olmalı.");
-    return amountProblem(quantity * price);
+    return amountProblem(amount);
+}
+
+} // namespace
+
+QString lineProblem(double quantity, double price, double vatRate)
+{
+    return lineProblem(quantity, price, vatRate, quantity * price);
+}
+
+QString lineProblem(const QString& birim, double quantity, double price, double vatRate)
+{
+    return lineProblem(quantity, price, vatRate,
+                       isHourlyUnit(birim) ? quantity * price / 60.0 : quantity * price);
 }
 
 QString amountProblem(double amount)

@@ -37,5 +37,8 @@ QString quantityProblem(double quantity);
 QString lineProblem(double quantity, double price, double vatRate);
 // The same for an amount given on its own (a line's "Tutar" typed into the grid).
 QString amountProblem(double amount);
+// A line by its unit, as lineAmount(birim, ...) charges it: a line priced by the hour is checked
+// with the amount of its minutes at its hourly price.
+QString lineProblem(const QString& birim, double quantity, double price, double vatRate);
 
 } // namespace kelvora::data

@@ -33,7 +33,8 @@ constexpr int TableFree = 0;
 constexpr int TableReserved = -1;
 
 // Yazici.Yazici: how a document was queued for the kitchen (otherwise a printer definition's
-// Id). The spooler does not read it.
+// Id). Nothing reads it; while a print manager prints the document, its claim (a negative
+// value, Spooler.h) stands there.
 constexpr int QueuedFromOrderPrint = 1;
 constexpr int QueuedFromMainMenu = 0;
 

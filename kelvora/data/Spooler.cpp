@@ -1,29 +1,47 @@
 #include "kelvora/data/Spooler.h"
 
-#include "kelvora/Forms.h"
-#include "kelvora/front/Kelvo.h"
+#include "kelvora/data/Documents.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/ErrorGuard.h"
 
-namespace kelvora {
-
-void runSpoolerPass()
-{
-    if (Menu1)
-        Menu1->YaziciTest();
-}
-
-} // namespace kelvora
+#include <QDateTime>
 
 namespace kelvora::data {
+
+using platform::Query;
+namespace report = platform::report;
 
 namespace {
 
 const QString HeaderSet = QStringLiteral("frDBDataSet1");
 const QString LinesSet = QStringLiteral("frDBDataSet2");
+
+// A claim is the moment it was made, in seconds since this epoch, stored negative: a queued row
+// holds a printer definition's Id, 1 or 0 there.
+const QDateTime ClaimEpoch(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+
+// Whether a row's `Yazici` is a claim under which a terminal may still be printing.
+bool liveClaim(const QVariant& yazici, qint64 nowSecs)
+{
+    const qint64 v = platform::Field::toInteger(yazici);
+    return v < 0 && -v > nowSecs - KitchenSpooler::ClaimLeaseSecs;
+}
+
+// A line's identity for the kitchen, where a save wrote the document's lines again.
+const QStringList LineKey{QStringLiteral("Skodu"), QStringLiteral("Aciklama"), QStringLiteral("Grup"),
+                          QStringLiteral("OzelAcik5")};
+
+// The LineKey columns of a row, from column first on.
+QStringList lineKey(const Query& q, int row, int first)
+{
+    QStringList key;
+    for (int c = first; c < first + LineKey.size(); ++c)
+        key << platform::Field::toText(q.value(row, c));
+    return key;
+}
 
 // One placeholder per group name: names are bound, never pasted into the text.
 QString linesSql(int groups)
@@ -36,175 +54,321 @@ QString linesSql(int groups)
         .arg(marks.join(u','));
 }
 
-QString markSql(int keptUnsent)
+} // namespace
+
+SpoolerReads::SpoolerReads(const platform::SqlDialect& d)
+    : header(QStringLiteral("SELECT * FROM Stokisl%1 Where Irsaliye_id=:pId").arg(d.lockForUpdate()))
+    , queueRows(QStringLiteral("SELECT Id,Yazici FROM Yazici%1 Where Yazdir=:pYazdir").arg(d.lockForUpdate()))
+    , lines(QStringLiteral("SELECT Id,Miktar,Yazdir,%1 FROM StokKal%2 Where FisNo=:pId Order By Id")
+                .arg(LineKey.join(u','), d.lockForUpdate()))
+    , holdHeader(QStringLiteral("SELECT Irsaliye_id FROM Stokisl%1 Where Irsaliye_id=:pId").arg(d.lockForUpdate()))
+    , newLines(QStringLiteral("SELECT Id,Yazdir,%1 FROM StokKal%2 Where FisNo=:pId AND Id>:pSonId Order By Id")
+                   .arg(LineKey.join(u','), d.lockForUpdate()))
 {
-    QStringList marks;
-    for (int i = 0; i < keptUnsent; ++i)
-        marks << QStringLiteral(":pKalan%1").arg(i);
-    return QStringLiteral("UPDATE StokKal Set Yazdir=Miktar Where FisNo=:pId AND Id<=:pSonId%1")
-        .arg(marks.isEmpty() ? QString() : QStringLiteral(" AND Id NOT IN (%1)").arg(marks.join(u',')));
 }
 
-} // namespace
+struct KitchenSpooler::Document {
+    explicit Document(const QueuedDocument& queued)
+        : row(queued)
+        , docText(QString::number(queued.docNo))
+    {
+    }
+    QueuedDocument row;
+    QString docText;
+    bool claimed = false;
+    qint64 claim = 0; // the value the claim put into the rows' `Yazici`
+    report::DataTable header;
+    // Every line of the document when it was claimed, with the quantity it had: what the
+    // kitchen has once the document is handled.
+    struct Line {
+        QVariant id;
+        QVariant miktar;
+        double yazdir = 0;
+        QStringList key; // LineKey
+    };
+    QVector<Line> lines;
+    struct Ticket {
+        const KitchenDefinition* definition = nullptr;
+        report::DataTable lines;
+        report::Design design;
+        QString printer;
+        bool printed = false;
+        QString refused; // why the printer refused it
+    };
+    QVector<Ticket> tickets;
+    int next = 0;
+    int printed = 0;
+    SpoolOutcome outcome = SpoolOutcome::Failed;
+    QString error;
+};
 
 KitchenSpooler::KitchenSpooler(platform::Database& db, platform::report::Report& report)
     : db_(db)
     , report_(report)
+    , reads_(db.dialect())
 {
 }
 
 QVector<QueuedDocument> KitchenSpooler::queued()
 {
-    platform::Query q(db_, QStringLiteral("Select * From Yazici Where Yazdir>0 Order By Id"));
+    Query q(db_, QStringLiteral("Select * From Yazici Where Yazdir>0 Order By Id"));
     q.open();
     QVector<QueuedDocument> out;
     const int id = q.fieldIndex(QStringLiteral("Id"));
     const int doc = q.fieldIndex(QStringLiteral("Yazdir"));
-    for (int r = 0; r < q.recordCount(); ++r)
-        out.push_back({platform::Field::toInteger(q.value(r, id)), platform::Field::toInteger(q.value(r, doc))});
+    const int by = q.fieldIndex(QStringLiteral("Yazici"));
+    qint64 now = 0;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        const qint64 queuedBy = platform::Field::toInteger(q.value(r, by));
+        if (queuedBy < 0) {
+            // Claimed: left alone while its terminal may still be printing.
+            if (!now)
+                now = ClaimEpoch.secsTo(databaseNow(db_));
+            if (liveClaim(q.value(r, by), now))
+                continue;
+        }
+        out.push_back({platform::Field::toInteger(q.value(r, id)), platform::Field::toInteger(q.value(r, doc)),
+                       qMax<qint64>(queuedBy, 0)});
+    }
     return out;
 }
 
 void KitchenSpooler::removeHandled()
 {
-    platform::Query(db_, QStringLiteral("DELETE FROM Yazici Where Yazdir=0")).execSql();
+    Query(db_, QStringLiteral("DELETE FROM Yazici Where Yazdir=0")).execSql();
+}
+
+bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& definitions)
+{
+    const qint64 now = ClaimEpoch.secsTo(databaseNow(db_));
+    platform::Transaction t(db_);
+    Query header(db_, reads_.header);
+    header.setParam(QStringLiteral("pId"), d.row.docNo);
+    header.open();
+    d.header = report::DataTable::fromQuery(header);
+
+    // The document's queue rows: none left once another terminal handled it, and one under a
+    // live claim while another terminal prints it.
+    Query rows(db_, reads_.queueRows);
+    rows.setParam(QStringLiteral("pYazdir"), d.row.docNo);
+    rows.open();
+    bool taken = rows.isEmpty();
+    for (int r = 0; r < rows.recordCount(); ++r)
+        taken = taken || liveClaim(rows.value(r, 1), now);
+    if (taken) {
+        d.outcome = SpoolOutcome::Taken;
+        return false;
+    }
+
+    // The document's lines as they are now: a line saved later by another terminal has a higher
+    // identity and stays unsent.
+    Query all(db_, reads_.lines);
+    all.setParam(QStringLiteral("pId"), d.row.docNo);
+    all.open();
+    for (int r = 0; r < all.recordCount(); ++r)
+        d.lines.push_back({all.value(r, 0), all.value(r, 1), platform::Field::toFloat(all.value(r, 2)), lineKey(all, r, 3)});
+    for (const KitchenDefinition& def : definitions) {
+        if (def.groups.isEmpty() || d.lines.isEmpty())
+            continue;
+        Query lines(db_, linesSql(int(def.groups.size())));
+        lines.setParam(QStringLiteral("pId"), d.row.docNo);
+        lines.setParam(QStringLiteral("pSonId"), d.lines.last().id);
+        for (int i = 0; i < def.groups.size(); ++i)
+            lines.setParam(QStringLiteral("pGrup%1").arg(i), def.groups[i]);
+        lines.open();
+        if (!lines.isEmpty())
+            d.tickets.push_back({&def, report::DataTable::fromQuery(lines), {}, {}, false, {}});
+    }
+
+    if (d.tickets.isEmpty()) {
+        // Nothing to print: marked and closed at once.
+        markSent(d, {});
+        Query close(db_, QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Yazdir=:pYazdir"));
+        close.setParam(QStringLiteral("pYazdir"), d.row.docNo);
+        close.execSql();
+        t.commit();
+        d.outcome = SpoolOutcome::NothingToPrint;
+        return false;
+    }
+    d.claim = -now;
+    Query claim(db_, QStringLiteral("UPDATE Yazici SET Yazici=:pClaim Where Yazdir=:pYazdir"));
+    claim.setParam(QStringLiteral("pClaim"), d.claim);
+    claim.setParam(QStringLiteral("pYazdir"), d.row.docNo);
+    claim.execSql();
+    t.commit();
+
+    // Every design is loaded before the first ticket prints: with one missing the document
+    // prints nothing and waits.
+    if (report::ReportPrinter::instance().printerNames().isEmpty()) {
+        d.error = QStringLiteral("Yazıcı yok: %1 numaralı fişin mutfak fişleri bekliyor").arg(d.docText);
+        release(d);
+        return false;
+    }
+    for (Document::Ticket& tk : d.tickets) {
+        if (!report_.LoadFromFile(tk.definition->design)) {
+            d.error = QStringLiteral("%1 yazıcısının dizaynı yüklenemedi (%2 numaralı fiş bekliyor): %3")
+                          .arg(tk.definition->name, d.docText, report_.loadError());
+            release(d);
+            return false;
+        }
+        tk.design = report_.design();
+        tk.printer = report_.printerName();
+    }
+    return true;
+}
+
+void KitchenSpooler::printNext(Document& d)
+{
+    Document::Ticket& tk = d.tickets[d.next++];
+    try {
+        report_.setDesign(tk.design);
+        report_.setTitle(QStringLiteral("Mutfak_") + d.docText);
+        report_.setDataset(HeaderSet, d.header);
+        report_.setDataset(LinesSet, tk.lines);
+        report_.setVariable(QStringLiteral("YaziciAdi"), tk.definition->name);
+        report_.PrepareReport();
+        const report::PreparedReport& pages = report_.prepared();
+        if (pages.isEmpty())
+            return;
+        QString why;
+        if (report::ReportPrinter::instance().print(pages, tk.printer, pages.title, tk.design.copies, why)) {
+            tk.printed = true;
+            ++d.printed;
+        } else {
+            tk.refused = why;
+        }
+    } catch (...) {
+        tk.refused = platform::currentExceptionMessage();
+    }
+}
+
+void KitchenSpooler::markSent(Document& d, const QVariantList& keepUnsent)
+{
+    // The quantity read, not the one stored now: what another terminal added since is unsent.
+    Query mark(db_, QStringLiteral("UPDATE StokKal Set Yazdir=:pYazdir Where Id=:pId"));
+    QVector<const Document::Line*> gone;
+    for (const Document::Line& l : std::as_const(d.lines)) {
+        if (keepUnsent.contains(l.id))
+            continue;
+        mark.setParam(QStringLiteral("pYazdir"), l.miktar);
+        mark.setParam(QStringLiteral("pId"), l.id);
+        if (mark.execSql() == 0)
+            gone << &l;
+    }
+    if (gone.isEmpty())
+        return;
+    // A save while the tickets printed wrote the lines again, with the sent quantities it had
+    // read before they were marked. Each line that went is the first line written since with
+    // its product, text, group and note and its sent quantity as it was; it is sent as far as
+    // the kitchen got it. A line deleted meanwhile has none.
+    Query since(db_, reads_.newLines);
+    since.setParam(QStringLiteral("pId"), d.row.docNo);
+    since.setParam(QStringLiteral("pSonId"), d.lines.last().id);
+    since.open();
+    QVector<bool> matched(since.recordCount(), false);
+    for (const Document::Line* l : std::as_const(gone)) {
+        for (int r = 0; r < since.recordCount(); ++r) {
+            if (matched[r] || lineKey(since, r, 2) != l->key
+                || !qFuzzyCompare(1 + platform::Field::toFloat(since.value(r, 1)), 1 + l->yazdir))
+                continue;
+            matched[r] = true;
+            mark.setParam(QStringLiteral("pYazdir"), l->miktar);
+            mark.setParam(QStringLiteral("pId"), since.value(r, 0));
+            mark.execSql();
+            break;
+        }
+    }
+}
+
+void KitchenSpooler::finish(Document& d)
+{
+    // A refused ticket holds back its own lines only; a line that went out on another
+    // printer's ticket counts as sent, or it would print there again at every pass.
+    QStringList refused;
+    QVariantList printedLines;
+    QVariantList keepUnsent;
+    for (const Document::Ticket& tk : std::as_const(d.tickets)) {
+        if (!tk.printed && tk.refused.isNull())
+            continue;
+        if (!tk.printed)
+            refused << QStringLiteral("%1 (%2)").arg(tk.definition->name, tk.refused);
+        QVariantList& into = tk.printed ? printedLines : keepUnsent;
+        const int id = tk.lines.fieldIndex(QStringLiteral("Id"));
+        for (int k = 0; k < tk.lines.rowCount(); ++k)
+            into << tk.lines.value(k, id);
+    }
+    keepUnsent.removeIf([&](const QVariant& id) { return printedLines.contains(id); });
+    if (!refused.isEmpty())
+        d.error = QStringLiteral("%1 numaralı fişin mutfak fişi yazdırılamadı: %2")
+                      .arg(d.docText, refused.join(QStringLiteral(", ")));
+    if (!refused.isEmpty() && d.printed == 0) {
+        release(d);
+        return;
+    }
+
+    platform::Transaction t(db_);
+    Query header(db_, reads_.holdHeader);
+    header.setParam(QStringLiteral("pId"), d.row.docNo);
+    header.open();
+    // Closed, or queued again for what did not print; either only while the claim is ours. A
+    // terminal that took it over meanwhile prints the document again.
+    Query rows(db_, keepUnsent.isEmpty()
+                        ? QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Yazdir=:pYazdir AND Yazici=:pClaim")
+                        : QStringLiteral("UPDATE Yazici SET Yazici=:pYazici Where Yazdir=:pYazdir AND Yazici=:pClaim"));
+    rows.setParam(QStringLiteral("pYazdir"), d.row.docNo);
+    rows.setParam(QStringLiteral("pClaim"), d.claim);
+    if (!keepUnsent.isEmpty())
+        rows.setParam(QStringLiteral("pYazici"), d.row.queuedBy);
+    if (rows.execSql() == 0) {
+        d.outcome = SpoolOutcome::Taken;
+        return;
+    }
+    markSent(d, keepUnsent);
+    t.commit();
+    d.outcome = d.error.isEmpty() ? SpoolOutcome::Printed : SpoolOutcome::Failed;
+}
+
+void KitchenSpooler::release(Document& d)
+{
+    // Queued again as it was, for a later pass.
+    Query q(db_, QStringLiteral("UPDATE Yazici SET Yazici=:pYazici Where Yazdir=:pYazdir AND Yazici=:pClaim"));
+    q.setParam(QStringLiteral("pYazici"), d.row.queuedBy);
+    q.setParam(QStringLiteral("pYazdir"), d.row.docNo);
+    q.setParam(QStringLiteral("pClaim"), d.claim);
+    q.execSql();
+    d.outcome = SpoolOutcome::Failed;
+}
+
+bool KitchenSpooler::advance(Document& d, const QVector<KitchenDefinition>& definitions)
+{
+    try {
+        if (!d.claimed) {
+            d.claimed = true;
+            if (!claim(d, definitions))
+                return false;
+        }
+        printNext(d);
+        if (d.next < d.tickets.size())
+            return true;
+        finish(d);
+    } catch (...) {
+        // Whatever was claimed and not marked prints again once the claim runs out.
+        d.error = QStringLiteral("%1 numaralı fişin mutfak fişleri: %2").arg(d.docText, platform::currentExceptionMessage());
+        d.outcome = SpoolOutcome::Failed;
+    }
+    return false;
 }
 
 SpoolOutcome KitchenSpooler::handle(const QueuedDocument& row, const QVector<KitchenDefinition>& definitions,
                                     QString& error, int* printed)
 {
-    using platform::Query;
-    namespace report = platform::report;
-    const QString docText = QString::number(row.docNo);
-    try {
-        platform::Transaction t(db_);
-        // The claim comes first: of two print managers only the one that closes the row prints.
-        Query claim(db_, QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Id=:pId AND Yazdir=:pYazdir"));
-        claim.setParam(QStringLiteral("pId"), row.queueId);
-        claim.setParam(QStringLiteral("pYazdir"), row.docNo);
-        if (claim.execSql() != 1)
-            return SpoolOutcome::Taken;
-
-        Query header(db_, QStringLiteral("SELECT * FROM Stokisl Where Irsaliye_id=:pId"));
-        header.setParam(QStringLiteral("pId"), row.docNo);
-        header.open();
-        // The document's lines as they are now, held until the end: a line saved meanwhile by
-        // another terminal has a higher identity and stays unsent.
-        Query last(db_, QStringLiteral("SELECT MAX(Id) AS SonId FROM StokKal%1 Where FisNo=:pId")
-                            .arg(db_.dialect().lockForUpdate()));
-        last.setParam(QStringLiteral("pId"), row.docNo);
-        last.open();
-        const QVariant sonId = last.fieldValue(0);
-
-        struct Ticket {
-            const KitchenDefinition* definition;
-            report::DataTable lines;
-        };
-        QVector<Ticket> tickets;
-        int printedTickets = 0;
-        QVariantList keepUnsent; // Ids of lines whose ticket a printer refused
-        for (const KitchenDefinition& d : definitions) {
-            if (d.groups.isEmpty() || sonId.isNull())
-                continue;
-            Query lines(db_, linesSql(int(d.groups.size())));
-            lines.setParam(QStringLiteral("pId"), row.docNo);
-            lines.setParam(QStringLiteral("pSonId"), sonId);
-            for (int i = 0; i < d.groups.size(); ++i)
-                lines.setParam(QStringLiteral("pGrup%1").arg(i), d.groups[i]);
-            lines.open();
-            if (!lines.isEmpty())
-                tickets.push_back({&d, report::DataTable::fromQuery(lines)});
-        }
-
-        if (!tickets.isEmpty()) {
-            report::ReportPrinter& printers = report::ReportPrinter::instance();
-            if (printers.printerNames().isEmpty()) {
-                error = QStringLiteral("Yazıcı yok: %1 numaralı fişin mutfak fişleri bekliyor").arg(docText);
-                return SpoolOutcome::Failed;
-            }
-            // Every ticket is laid out before the first one prints: with a design missing the
-            // document prints nothing and waits.
-            struct Ready {
-                report::PreparedReport pages;
-                QString printer;
-                int copies;
-            };
-            QVector<Ready> ready;
-            const report::DataTable head = report::DataTable::fromQuery(header);
-            for (const Ticket& tk : std::as_const(tickets)) {
-                if (!report_.LoadFromFile(tk.definition->design)) {
-                    error = QStringLiteral("%1 yazıcısının dizaynı yüklenemedi (%2 numaralı fiş bekliyor): %3")
-                                .arg(tk.definition->name, docText, report_.loadError());
-                    return SpoolOutcome::Failed;
-                }
-                report_.setTitle(QStringLiteral("Mutfak_") + docText);
-                report_.setDataset(HeaderSet, head);
-                report_.setDataset(LinesSet, tk.lines);
-                report_.setVariable(QStringLiteral("YaziciAdi"), tk.definition->name);
-                report_.PrepareReport();
-                ready.push_back({report_.prepared(), report_.printerName(), report_.design().copies});
-            }
-            // A printer that refuses holds back only its own ticket: the lines it would have
-            // printed stay unsent and the document stays queued, while the tickets that did
-            // print are not printed again by the next pass.
-            QStringList refused;
-            QVariantList printedLines;
-            const auto lineIds = [&](int ticket, QVariantList& into) {
-                const report::DataTable& lines = tickets[ticket].lines;
-                const int id = lines.fieldIndex(QStringLiteral("Id"));
-                for (int k = 0; k < lines.rowCount(); ++k)
-                    into << lines.value(k, id);
-            };
-            for (int i = 0; i < ready.size(); ++i) {
-                const Ready& r = ready[i];
-                if (r.pages.isEmpty())
-                    continue;
-                QString why;
-                if (printers.print(r.pages, r.printer, r.pages.title, r.copies, why)) {
-                    ++printedTickets;
-                    lineIds(i, printedLines);
-                    continue;
-                }
-                refused << QStringLiteral("%1 (%2)").arg(tickets[i].definition->name, why);
-                lineIds(i, keepUnsent);
-            }
-            // A line that went out on another printer's ticket counts as sent: holding it back
-            // would print it there again at every pass.
-            keepUnsent.removeIf([&](const QVariant& id) { return printedLines.contains(id); });
-            if (!refused.isEmpty()) {
-                error = QStringLiteral("%1 numaralı fişin mutfak fişi yazdırılamadı: %2")
-                            .arg(docText, refused.join(QStringLiteral(", ")));
-                if (printedTickets == 0)
-                    return SpoolOutcome::Failed;
-            }
-        }
-
-        if (!sonId.isNull()) {
-            // Every line read counts as sent, those of groups no printer takes too; only the
-            // lines of a refused ticket wait for the next pass.
-            Query mark(db_, markSql(int(keepUnsent.size())));
-            mark.setParam(QStringLiteral("pId"), row.docNo);
-            mark.setParam(QStringLiteral("pSonId"), sonId);
-            for (int i = 0; i < keepUnsent.size(); ++i)
-                mark.setParam(QStringLiteral("pKalan%1").arg(i), keepUnsent[i]);
-            mark.execSql();
-        }
-        if (!keepUnsent.isEmpty()) {
-            Query requeue(db_, QStringLiteral("UPDATE Yazici SET Yazdir=:pYazdir Where Id=:pId"));
-            requeue.setParam(QStringLiteral("pId"), row.queueId);
-            requeue.setParam(QStringLiteral("pYazdir"), row.docNo);
-            requeue.execSql();
-        }
-        t.commit();
-        if (printed)
-            *printed = printedTickets;
-        if (!error.isEmpty())
-            return SpoolOutcome::Failed;
-        return tickets.isEmpty() ? SpoolOutcome::NothingToPrint : SpoolOutcome::Printed;
-    } catch (...) {
-        error = QStringLiteral("%1 numaralı fişin mutfak fişleri: %2").arg(docText, platform::currentExceptionMessage());
-        return SpoolOutcome::Failed;
+    Document d(row);
+    while (advance(d, definitions)) {
     }
+    error = d.error;
+    if (printed)
+        *printed = d.printed;
+    return d.outcome;
 }
 
 KitchenSpooler::Pass KitchenSpooler::pass(const QVector<KitchenDefinition>& definitions)
@@ -216,22 +380,47 @@ KitchenSpooler::Pass KitchenSpooler::pass(const QVector<KitchenDefinition>& defi
 KitchenSpooler::Pass KitchenSpooler::run(const QVector<QueuedDocument>& rows,
                                          const QVector<KitchenDefinition>& definitions)
 {
-    Pass p;
-    for (const QueuedDocument& row : rows) {
-        ++p.documents;
-        QString error;
-        int tickets = 0;
-        if (handle(row, definitions, error, &tickets) == SpoolOutcome::Failed)
-            p.failures << error;
-        p.tickets += tickets;
+    Run r(db_, report_, rows, definitions);
+    while (r.step()) {
     }
-    // Rows left closed now are deleted by a later pass on any terminal.
-    try {
-        removeHandled();
-    } catch (...) {
-        p.failures << platform::currentExceptionMessage();
+    return r.result();
+}
+
+KitchenSpooler::Run::Run(platform::Database& db, platform::report::Report& report, QVector<QueuedDocument> rows,
+                         QVector<KitchenDefinition> definitions)
+    : spooler_(db, report)
+    , rows_(std::move(rows))
+    , definitions_(std::move(definitions))
+{
+}
+
+KitchenSpooler::Run::~Run() = default;
+
+bool KitchenSpooler::Run::step()
+{
+    if (over_)
+        return false;
+    if (!current_) {
+        if (next_ == rows_.size()) {
+            over_ = true;
+            // Rows left closed now are deleted by a later pass on any terminal.
+            try {
+                spooler_.removeHandled();
+            } catch (...) {
+                pass_.failures << platform::currentExceptionMessage();
+            }
+            return false;
+        }
+        current_ = std::make_unique<Document>(rows_[next_++]);
+        ++pass_.documents;
     }
-    return p;
+    if (!spooler_.advance(*current_, definitions_)) {
+        if (current_->outcome == SpoolOutcome::Failed)
+            pass_.failures << current_->error;
+        pass_.tickets += current_->printed;
+        current_.reset();
+    }
+    return true;
 }
 
 } // namespace kelvora::data

@@ -2,29 +2,31 @@
 // The kitchen print spooler: queued documents (`Yazici`) become kitchen tickets, one per
 // printer definition whose product groups occur among the document's unsent lines.
 //
-// Each queue row is handled in a transaction of its own that first claims the row, so that of
-// two print-manager terminals only one prints a document; the document's lines are read,
-// printed and marked sent inside it, and only the lines that were read are marked. A missing
-// design or no printer at all prints nothing and marks nothing: the row stays queued. A printer
-// that refuses its ticket keeps that ticket's lines unsent and the row queued; the other
-// tickets of the document print once.
+// No lock is held while a ticket prints, so a slow printer keeps no other terminal from saving.
+// A document is claimed and read in one short transaction: its queue rows take the claim, the
+// database's time (negative, in `Yazici`, which nothing reads), so that other print managers
+// leave the document alone. The tickets print; a second transaction marks the lines that were
+// read as sent and closes the rows, only while the claim is still this terminal's. A claim left
+// by a terminal that died in between is taken again by any pass once it is older than
+// ClaimLeaseSecs: a ticket may then print twice, but never not at all.
+//
+// A missing design or no printer at all prints nothing and marks nothing: the row stays
+// queued. A printer that refuses its ticket keeps that ticket's lines unsent and the row
+// queued; the other tickets of the document print once.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 namespace platform {
 class Database;
+class SqlDialect;
 }
 namespace platform::report {
 class Report;
 }
-
-namespace kelvora {
-
-// One pass on the print-manager terminal, run by the main timer (the main window's YaziciTest).
-void runSpoolerPass();
-
-} // namespace kelvora
 
 namespace kelvora::data {
 
@@ -39,23 +41,42 @@ struct KitchenDefinition {
 struct QueuedDocument {
     qint64 queueId = 0;
     qint64 docNo = 0;
+    qint64 queuedBy = 0; // the row's `Yazici` as it was queued; 0 for a claim taken over
+};
+
+// The reads a pass checks before it writes, as an engine runs them. Each holds what it read
+// until its transaction ends, and the header comes first, as every writer of a document's
+// lines takes it first: a save that read the lines before the spooler marked them cannot write
+// them back over the marks, nor can the spooler mark lines that a save is rewriting.
+struct SpoolerReads {
+    explicit SpoolerReads(const platform::SqlDialect& dialect);
+    QString header;     // claiming: the header the tickets print
+    QString queueRows;  // claiming: the document's queue rows and their claims
+    QString lines;      // claiming: every line of the document as it is
+    QString holdHeader; // marking: the header, before any line is marked
+    QString newLines;   // marking: the lines a save wrote since the claim
 };
 
 enum class SpoolOutcome {
     Printed,        // tickets printed, lines marked sent, queue row closed
     NothingToPrint, // no unsent line of any definition's groups: marked and closed all the same
-    Taken,          // another terminal handled the row meanwhile: nothing done here
+    Taken,          // another terminal handles or handled the document: nothing done here
     Failed,         // nothing printed, or a printer refused its ticket: what did not print stays
                     // unsent and the row stays queued
 };
 
 class KitchenSpooler {
 public:
+    // How long a claim keeps other terminals off a document: longer than any terminal takes
+    // to print one document's tickets.
+    static constexpr int ClaimLeaseSecs = 2 * 60;
+
     // Tickets are laid out and printed through report, as frDBDataSet1 (the header) and
     // frDBDataSet2 (the lines), titled "Mutfak_" + the document number.
     KitchenSpooler(platform::Database& db, platform::report::Report& report);
 
-    // The queue, in the order it was filled.
+    // The queue in the order it was filled: the rows waiting, and those whose claim was left
+    // by a terminal that died.
     QVector<QueuedDocument> queued();
     // Handles one queue row; error says why when it failed, tickets how many it printed.
     SpoolOutcome handle(const QueuedDocument& row, const QVector<KitchenDefinition>& definitions,
@@ -73,9 +94,53 @@ public:
     // The same over queue rows already read.
     Pass run(const QVector<QueuedDocument>& rows, const QVector<KitchenDefinition>& definitions);
 
+    class Run;
+
 private:
+    // One document on its way: claimed and read, its tickets laid out one by one.
+    struct Document;
+    // One step of a document: claims it if it is new, then prints its next ticket and, after
+    // the last, marks it. False once the document is done (d.outcome says how).
+    bool advance(Document& d, const QVector<KitchenDefinition>& definitions);
+    // Claims and reads the document; false when there is nothing to print (done then).
+    bool claim(Document& d, const QVector<KitchenDefinition>& definitions);
+    // Prints the next ticket.
+    void printNext(Document& d);
+    // Marks what printed and lets the document go, while the claim is still this terminal's.
+    void finish(Document& d);
+    // Marks every line read but those kept unsent; within the caller's transaction.
+    void markSent(Document& d, const QVariantList& keepUnsent);
+    // Lets the document go unmarked: it stays queued.
+    void release(Document& d);
+
     platform::Database& db_;
     platform::report::Report& report_;
+    SpoolerReads reads_;
+};
+
+// A pass over queue rows already read, in steps that a window runs one per turn of its event
+// loop, so that it keeps answering while tickets print: a step takes up at most one document
+// and prints at most one ticket.
+class KitchenSpooler::Run {
+public:
+    Run(platform::Database& db, platform::report::Report& report, QVector<QueuedDocument> rows,
+        QVector<KitchenDefinition> definitions);
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // The next step; false once the pass is over (the handled rows deleted).
+    bool step();
+    const Pass& result() const { return pass_; }
+
+private:
+    KitchenSpooler spooler_;
+    QVector<QueuedDocument> rows_;
+    QVector<KitchenDefinition> definitions_;
+    int next_ = 0;
+    std::unique_ptr<Document> current_;
+    bool over_ = false;
+    Pass pass_;
 };
 
 } // namespace kelvora::data

@@ -40,7 +40,8 @@ int run(platform::Database& db, const QString& sql,
 // Whether the table still holds the bill its button showed (the button may be a tick old).
 bool tableHolds(platform::Database& db, qint64 tableId, qint64 bill)
 {
-    Query q(db, QStringLiteral("SELECT Id FROM MasaTanim Where Id=:pId AND Durum=:pDurum"));
+    Query q(db, QStringLiteral("SELECT Id FROM MasaTanim%1 Where Id=:pId AND Durum=:pDurum")
+                    .arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pId"), tableId);
     q.setParam(QStringLiteral("pDurum"), bill);
     q.open();
@@ -157,29 +158,32 @@ MergeResult mergeBills(platform::Database& db, qint64 source, qint64 target, qin
     if (target <= 0)
         return MergeResult::TargetNotOpen;
     platform::Transaction t(db);
-    auto openHeader = [&db](qint64 bill) {
-        Query q(db, QStringLiteral("SELECT Irsaliye_id FROM Stokisl Where Irsaliye_id=:pId"
-                                   " AND Islem_Turu=:pTur"));
-        q.setParam(QStringLiteral("pId"), bill);
-        q.setParam(QStringLiteral("pTur"), records::KindOpen);
-        q.open();
-        return !q.isEmpty();
-    };
+    // Both documents are held before anything is checked, as every writer of a document's
+    // lines holds it first (in one order, so that two merges cannot wait on each other): a
+    // payment, a save or another merge of either waits until this one is done.
+    OpenState held[2];
+    const qint64 first = qMin(source, target);
+    held[0] = holdOpenDocument(db, first);
+    held[1] = holdOpenDocument(db, qMax(source, target));
+    const OpenState targetState = held[first == target ? 0 : 1];
+    const OpenState sourceState = held[first == source ? 0 : 1];
     // The table must still hold the target, and the target still be open, or the lines would
     // land on a paid or deleted document.
-    if (!tableHolds(db, tableId, target) || !openHeader(target))
+    if (targetState != OpenState::Open || !tableHolds(db, tableId, target))
         return MergeResult::TargetNotOpen;
     if (beingFilled(db, target))
         return MergeResult::TargetBeingFilled;
-    if (!openHeader(source))
+    if (sourceState != OpenState::Open)
         return MergeResult::SourceMissing;
     Query lines(db, QStringLiteral("UPDATE StokKal Set FisNo=:pIrs Where FisNo=:pId"));
     lines.setParam(QStringLiteral("pIrs"), target);
     lines.setParam(QStringLiteral("pId"), source);
     lines.execSql();
-    Query header(db, QStringLiteral("Delete FROM Stokisl Where Irsaliye_id=:pId"));
+    Query header(db, QStringLiteral("Delete FROM Stokisl Where Irsaliye_id=:pId AND Islem_Turu=:pTur"));
     header.setParam(QStringLiteral("pId"), source);
-    header.execSql();
+    header.setParam(QStringLiteral("pTur"), records::KindOpen);
+    if (header.execSql() == 0)
+        return MergeResult::SourceMissing;
     t.commit();
     return MergeResult::Merged;
 }

@@ -57,15 +57,19 @@ bool TAdisyonForm1::openBill(qint64 docNo)
         KisiTahsil1->close();
     const data::OpenedBill bill = data::openBill(Menu1->qStokFis, Menu1->qStokKal, docNo,
                                                  platform::Clock::instance().now());
-    if (!bill.found) {
+    if (!bill.found || !bill.problem.isEmpty()) {
         if (isVisible())
             close();
-        Menu1->MasaOku();
-        Dialogs::instance().inform(QStringLiteral("Bu adisyon artık açık değil; başka bir terminalde ödenmiş ya da silinmiş olabilir."));
+        if (!bill.found) {
+            Menu1->MasaOku();
+            Dialogs::instance().inform(QStringLiteral("Bu adisyon artık açık değil; başka bir terminalde ödenmiş ya da silinmiş olabilir."));
+        } else {
+            Dialogs::instance().inform(bill.problem);
+        }
         return false;
     }
     docNo_ = docNo;
-    fingerprint_ = bill.fingerprint;
+    seen_ = bill.seen;
 
     platform::Query& h = Menu1->qStokFis;
     const auto f = [&h](const char* name) { return h.fieldByName(QString::fromLatin1(name)); };
@@ -122,7 +126,7 @@ data::BillToSave TAdisyonForm1::billToSave(double discount) const
     s.save.belgeNo = ui->cxTextEdit4->text();
     s.save.tarih = ui->cxDateEdit1->date();
     s.save.discount = discount;
-    s.save.openedFingerprint = fingerprint_;
+    s.save.seen = seen_;
     s.lines = lines();
     return s;
 }
@@ -148,10 +152,10 @@ void TAdisyonForm1::RzToolButton1Click()
     if (!discount)
         return;
     const data::BillToSave s = billToSave(*discount);
-    QByteArray saved;
+    data::BillSeen saved;
     switch (data::saveBill(Menu1->ADOConnection1, s.save, s.lines, &saved)) {
     case data::SaveResult::Saved:
-        fingerprint_ = saved;
+        seen_ = saved;
         Menu1->qStokFis.requery();
         break;
     case data::SaveResult::Changed:
@@ -193,11 +197,22 @@ void TAdisyonForm1::RzToolButton5Click()
     if (!discount)
         return;
     // The print shows the stored bill: its totals first, as the lines stand now.
-    if (!data::storeBillTotals(Menu1->ADOConnection1, docNo_, *discount)) {
+    QString problem;
+    switch (data::storeBillTotals(Menu1->ADOConnection1, docNo_, *discount, seen_, &problem)) {
+    case data::TotalsResult::Stored:
+        Menu1->printBill(docNo_);
+        break;
+    case data::TotalsResult::Refused:
+        Dialogs::instance().inform(problem);
+        ui->cxCurrencyEdit2->setFocus();
+        break;
+    case data::TotalsResult::Changed:
+        reloadChanged();
+        break;
+    case data::TotalsResult::Closed:
         closeGone();
-        return;
+        break;
     }
-    Menu1->printBill(docNo_);
 }
 
 void TAdisyonForm1::cxGrid1TableView1CellDblClick(int row)

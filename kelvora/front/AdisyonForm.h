@@ -49,5 +49,5 @@ public:
 
 private:
     qint64 docNo_ = 0;
-    QByteArray fingerprint_;
+    kelvora::data::BillSeen seen_; // what the window read, or last stored
 };

@@ -8,7 +8,6 @@
 #include "kelvora/backoffice/SalonTan.h"
 #include "kelvora/backoffice/YaziciTanim.h"
 #include "kelvora/data/Records.h"
-#include "kelvora/data/Spooler.h"
 #include "kelvora/front/LogerUnit1.h"
 #include "kelvora/front/Login.h"
 #include "kelvora/front/SiparisUnit2.h"
@@ -680,19 +679,23 @@ void TMenu1::Timer1Timer()
             if (signature_ != now)
                 buildFloorPlan(now);
             if (GenelTan1->ui->cxCheckBox1->isChecked())
-                kelvora::runSpoolerPass();
+                YaziciTest();
             lastTickError_.clear();
         }
     } catch (...) {
-        // The same failure tick after tick (no server, a missing picture) is shown once.
-        const QString message = platform::currentExceptionMessage();
-        if (platform::messageSentence(message) != lastTickError_) {
-            lastTickError_ = platform::messageSentence(message);
-            platform::reportError(message);
-        }
+        reportTickError(platform::currentExceptionMessage());
         return;
     }
     lastCursorSum_ = sum;
+}
+
+void TMenu1::reportTickError(const QString& message)
+{
+    // The same failure tick after tick (no server, a missing picture) is shown once.
+    if (platform::messageSentence(message) != lastTickError_) {
+        lastTickError_ = platform::messageSentence(message);
+        platform::reportError(message);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The floor-plan main window: start-up, hall tabs, table buttons and the table menu, the
 // three-second timer with the idle lock, and the openers of the other windows.
+#include "kelvora/data/Spooler.h"
 #include "kelvora/data/TableState.h"
 #include "platform/db/ConnectionProbe.h"
 #include "platform/db/Database.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -120,8 +122,10 @@ public:
     platform::report::Report frReport1;
     platform::FilePicker OpenDialog1;
     // One pass of the kitchen spooler (the timer runs it on a print-manager terminal); what
-    // keeps documents waiting shows in spoolerPane until it is over.
+    // keeps documents waiting shows in spoolerPane until it is over. The pass goes on a ticket
+    // at a time, the window answering between tickets, and the timer waits for its end.
     void YaziciTest();
+    bool spoolerRunning() const { return spoolerRun_ != nullptr; }
     QLabel* spoolerPane = nullptr;
     // "Tanımlar" → "Yazdır" → "Adisyon Fişi" (the bill in a preview window), "Mutfak Fişi"
     // (queues the bill), and "Dizaynlar" → "Adisyon Fişi", "Mutfak Fişi", "Seç" (the designer).
@@ -170,6 +174,10 @@ protected:
 
 private:
     void setUpPrinting();
+    void continueSpooler();
+    void showSpoolerProblem(const QString& why);
+    // A failure of a tick's work, shown once however many ticks meet it.
+    void reportTickError(const QString& message);
     bool loadPrintData(qint64 docNo);
     qint64 loadedBill();
     void designReport(const QString& fileName);
@@ -244,4 +252,6 @@ private:
     int lastCursorSum_ = 0;
     QString lastTickError_;
     QTimer clock_;
+    // The spooler's pass under way; it prints through frReport1 on ADOConnection1.
+    std::unique_ptr<kelvora::data::KitchenSpooler::Run> spoolerRun_;
 };

@@ -7,8 +7,8 @@
 #include "kelvora/backoffice/YaziciTanim.h"
 #include "kelvora/data/PrintQueue.h"
 #include "kelvora/data/Records.h"
-#include "kelvora/data/Spooler.h"
 #include "kelvora/data/TableState.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Parse.h"
 
 #include <QFileInfo>
@@ -48,29 +48,60 @@ void TMenu1::setUpPrinting()
 
 void TMenu1::YaziciTest()
 {
+    // A pass still printing: the next one starts after it.
+    if (spoolerRun_)
+        return;
     data::KitchenSpooler spooler(ADOConnection1, frReport1);
     const QVector<data::QueuedDocument> rows = spooler.queued();
-    auto show = [this](const QString& why) {
-        setPane(spoolerPane, why);
-        spoolerPane->setToolTip(why);
-        spoolerPane->setVisible(!why.isEmpty());
-    };
     if (rows.isEmpty()) {
-        show(QString());
+        showSpoolerProblem(QString());
         return;
     }
-    // No tick runs while tickets print; whatever happens, the timer runs again afterwards.
+    // No tick runs while tickets print.
     Timer1.stop();
-    const auto restart = qScopeGuard([this] { Timer1.start(); });
-
     QVector<data::KitchenDefinition> definitions;
     for (int i = 0; i < YaziciTanim1->definitionCount(); ++i)
         definitions.push_back({YaziciTanim1->definitionId(i), YaziciTanim1->definitionName(i),
                                YaziciTanim1->definitionDesign(i),
                                YaziciTanim1->definitionGroupNames(i)});
-    const data::KitchenSpooler::Pass pass = spooler.run(rows, definitions);
-    show(pass.failures.isEmpty() ? QString() : pass.failures.first());
-    MasaOku();
+    spoolerRun_ = std::make_unique<data::KitchenSpooler::Run>(ADOConnection1, frReport1, rows, definitions);
+    QMetaObject::invokeMethod(this, &TMenu1::continueSpooler, Qt::QueuedConnection);
+}
+
+void TMenu1::continueSpooler()
+{
+    if (!spoolerRun_)
+        return;
+    // One ticket at a time: whatever the user does meanwhile is handled between two steps.
+    bool more = false;
+    try {
+        more = spoolerRun_->step();
+    } catch (...) {
+        reportTickError(platform::currentExceptionMessage());
+    }
+    if (more) {
+        QMetaObject::invokeMethod(this, &TMenu1::continueSpooler, Qt::QueuedConnection);
+        return;
+    }
+    // Whatever happens, the timer runs again afterwards.
+    const auto restart = qScopeGuard([this] {
+        spoolerRun_.reset();
+        Timer1.start();
+    });
+    const data::KitchenSpooler::Pass& pass = spoolerRun_->result();
+    showSpoolerProblem(pass.failures.isEmpty() ? QString() : pass.failures.first());
+    try {
+        MasaOku();
+    } catch (...) {
+        reportTickError(platform::currentExceptionMessage());
+    }
+}
+
+void TMenu1::showSpoolerProblem(const QString& why)
+{
+    setPane(spoolerPane, why);
+    spoolerPane->setToolTip(why);
+    spoolerPane->setVisible(!why.isEmpty());
 }
 
 void TMenu1::MutfakFisYazdir2Click()

@@ -182,6 +182,11 @@ void TSiparisForm1::suiMSNPopForm1Click()
             openNewCustomerCard(number);
         return;
     }
+    // Lines not saved yet are dropped only when the user agrees; otherwise the call waits.
+    if (!mayDropUnsavedLines()) {
+        suiMSNPopForm1->popup();
+        return;
+    }
     // A phone order has no table: it is made as "Sipariş" makes one, never on the table that
     // was pressed last, whose bill or reservation it would take over.
     const QString kod = caller(QStringLiteral("Kod"));

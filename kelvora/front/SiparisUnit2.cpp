@@ -6,6 +6,7 @@
 #include "kelvora/backoffice/CariBul.h"
 #include "kelvora/backoffice/GenelTan.h"
 #include "kelvora/backoffice/YaziciTanim.h"
+#include "kelvora/data/Bill.h"
 #include "kelvora/data/Documents.h"
 #include "kelvora/data/Money.h"
 #include "kelvora/data/PrintQueue.h"
@@ -183,7 +184,10 @@ TOrderLineGrid::TOrderLineGrid(QWidget* parent)
     table_->verticalHeader()->setDefaultSectionSize(26);
     table_->installEventFilter(this);
     footer_->setFrameShape(QFrame::StyledPanel);
-    connect(table_, &QTableWidget::itemChanged, this, [this] { updateFooter(); });
+    connect(table_, &QTableWidget::itemChanged, this, [this] {
+        unsaved_ = true;
+        updateFooter();
+    });
     updateFooter();
 }
 
@@ -211,6 +215,8 @@ void TOrderLineGrid::setRecordCount(int count)
     for (int r = before; r < table_->rowCount(); ++r)
         for (int c = 0; c < ColumnCount; ++c)
             table_->setItem(r, c, new QTableWidgetItem);
+    if (table_->rowCount() != before)
+        unsaved_ = table_->rowCount() > 0;
     updateFooter();
 }
 
@@ -285,6 +291,7 @@ void TOrderLineGrid::markSaved()
     for (int r = 0; r < recordCount(); ++r)
         if (QTableWidgetItem* it = table_->item(r, cxGrid1Kod))
             it->setData(Qt::UserRole, r);
+    unsaved_ = false;
 }
 
 QString TOrderLineGrid::text(int row, int column) const { return Field::toText(value(row, column)); }
@@ -313,6 +320,8 @@ void TOrderLineGrid::deleteSelectedRows()
         rows << focusedRow();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         table_->removeRow(*it);
+    if (!rows.isEmpty())
+        unsaved_ = true;
     updateFooter();
 }
 
@@ -845,10 +854,12 @@ void TSiparisForm1::suiButton6Click()
         return;
     }
 
-    for (const char* f : {"Tarih", "SaticiKodu", "CariKod", "Unvan"}) {
+    // The discount comes along: the reviewed order is charged as it was.
+    for (const char* f : {"Tarih", "SaticiKodu", "CariKod", "Unvan", "Indirim"}) {
         const QString name = QString::fromLatin1(f);
         qStokIslem1.fieldByName(name).setValue(ADOQuery1.fieldByName(name).value());
     }
+    const double discount = ADOQuery1.fieldByName(QStringLiteral("Indirim")).asFloat();
     ADOQuery1.close();
     qStokIslem1.edit();
 
@@ -874,8 +885,8 @@ void TSiparisForm1::suiButton6Click()
         total += f("BToplam").asFloat();
         vat += f("BkdvTop").asFloat();
     }
-    qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
-    qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
+    qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(kelvora::data::cents(total));
+    qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(kelvora::data::netAmount(total, discount));
     qStokIslem1.fieldByName(QStringLiteral("Kdv")).setValue(vat);
     requeryList();
 }
@@ -1033,7 +1044,19 @@ void TSiparisForm1::suiButton2Click()
     close();
 }
 
-void TSiparisForm1::suiButton9Click() { Menu1->SiparisGir(); }
+bool TSiparisForm1::mayDropUnsavedLines()
+{
+    // A hidden window gave its document up when it closed.
+    if (!isVisible() || !cxGrid1TableView1->hasUnsavedLines())
+        return true;
+    return platform::Dialogs::instance().confirm(QStringLiteral("Kaydedilmemiş ürünler silinecek Emin misiniz?"));
+}
+
+void TSiparisForm1::suiButton9Click()
+{
+    if (mayDropUnsavedLines())
+        Menu1->SiparisGir();
+}
 
 // ---- saving and kitchen queueing
 
@@ -1107,6 +1130,7 @@ void TSiparisForm1::Kaydet()
     using kelvora::data::OpenState;
     OpenState state = OpenState::Open;
     bool linesChanged = false;
+    std::optional<QString> discountRefused;
     try {
         // Header, old lines and new lines change together or not at all, and only while the
         // document is still open and its lines are those this window wrote: a bill paid, deleted
@@ -1117,16 +1141,30 @@ void TSiparisForm1::Kaydet()
         if (state == OpenState::Open && !linesChanged) {
             const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
             const kelvora::data::LinesStamp written = kelvora::data::linesStamp(db, h.fisNo);
-            if (!qStokIslem1.isEditing())
-                qStokIslem1.edit();
-            qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
-            qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(total);
-            qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
-            qStokIslem1.post();
-            posted = true;
-            t.commit();
-            linesWritten_ = written;
-            g->markSaved();
+            // The discount given in the bill window (or brought by "İncele >") stays taken from
+            // the new total, checked against it: lines taken off may leave less than it.
+            const int iIndirim = qStokIslem1.fieldIndex(QStringLiteral("Indirim"));
+            const double discount = qStokIslem1.isFieldChanged(iIndirim)
+                ? Field::toFloat(qStokIslem1.fieldValue(iIndirim))
+                : kelvora::data::storedDiscount(db, h.fisNo);
+            discountRefused = kelvora::data::discountProblem(discount, total);
+            if (discountRefused) {
+                *discountRefused += QStringLiteral(" Siparişin indirimi: %1 TL, ürünlerin toplamı: %2 TL; kaydedilmedi.")
+                                        .arg(Formatter::number(discount, Formatter::AmountFormat),
+                                             Formatter::number(total, Formatter::AmountFormat));
+            } else {
+                if (!qStokIslem1.isEditing())
+                    qStokIslem1.edit();
+                qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(total);
+                qStokIslem1.fieldByName(QStringLiteral("Indirim")).setValue(kelvora::data::cents(discount));
+                qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(kelvora::data::netAmount(total, discount));
+                qStokIslem1.fieldByName(kelvora::data::FillingMarkColumn).clear();
+                qStokIslem1.post();
+                posted = true;
+                t.commit();
+                linesWritten_ = written;
+                g->markSaved();
+            }
         }
     } catch (...) {
         if (posted) {
@@ -1138,6 +1176,10 @@ void TSiparisForm1::Kaydet()
                     qStokIslem1.setFieldValue(i, qStokIslem1.fieldValue(i));
         }
         throw;
+    }
+    if (discountRefused) {
+        platform::Dialogs::instance().inform(*discountRefused);
+        return;
     }
     if (state != OpenState::Open || linesChanged) {
         // Said once the transaction is over: no lock is held while the message is read. The

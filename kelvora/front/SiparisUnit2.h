@@ -53,6 +53,9 @@ public:
     // The row's place among the document's lines at the last save (-1: not saved since).
     int savedRow(int row) const;
     void markSaved();
+    // Lines added, changed or taken off since the last save or since the grid was emptied, with
+    // lines left to lose.
+    bool hasUnsavedLines() const { return unsaved_ && recordCount() > 0; }
 
     // Appends a row with all ten values; returns its index.
     int appendLine(const QString& aciklama, double miktar, const QString& birim, double fiyat,
@@ -90,6 +93,7 @@ private:
 
     QTableWidget* table_;
     QLabel* footer_;
+    bool unsaved_ = false;
 };
 
 namespace Ui {
@@ -186,6 +190,9 @@ private:
     qint64 insertHeader(const QString& tipi, bool tableBill);
     void showNewDocument();
     void forgetUnsavedHeader();
+    // Before the window's document is replaced: true when it holds no lines that would be lost,
+    // or the user agrees to lose them.
+    bool mayDropUnsavedLines();
     void fillScreen();
     void setEditButtons();
     void rebuildPrinterMenu();

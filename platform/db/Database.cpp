@@ -1,13 +1,16 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/EngineMessage.h"
+#include "platform/os/EngineFiles.h"
 #include "platform/ui/AppError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QUrl>
 #include <QVariant>
 
@@ -16,6 +19,10 @@
 #include <random>
 #include <sqlite3.h>
 #include <thread>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -28,6 +35,18 @@ void sqlIsNull(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (argc == 2)
         sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+// The name searches' fold (SqlDialect::foldedColumn).
+void sqlTrFold(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = SqlDialect::foldUtf8(QByteArray::fromRawData(text, sqlite3_value_bytes(argv[0])));
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
@@ -68,7 +87,9 @@ QString sqlErrorText(const QSqlError& e)
 namespace {
 
 // The embedded engine opens any file and makes an empty one a database at its first write, so
-// what does not start as a SQLite database is refused before the engine sees it.
+// what is no SQLite database is refused before anything is written. Only the file's name is
+// looked at here (no open: another connection of this process may hold the file's locks);
+// its content is checked through the engine once it is open.
 void checkEmbeddedFile(const QString& path, const QString& name)
 {
     const QFileInfo info(path);
@@ -76,12 +97,38 @@ void checkEmbeddedFile(const QString& path, const QString& name)
         throw DbError(faultSentence(EngineFault::Missing, name));
     if (info.isDir())
         throw DbError(faultSentence(EngineFault::Folder, name));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(faultSentence(EngineFault::CannotOpen, name));
-    static const QByteArray magic("SQLite format 3\0", 16);
-    if (f.read(magic.size()) != magic)
+    if (!info.isFile())
         throw DbError(faultSentence(EngineFault::NotADatabase, name));
+}
+
+// /proc/locks names a lock's device as hex major:minor and its inode in decimal.
+QByteArray lockKey(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
+        + QByteArray::number(qulonglong(st.st_ino));
+}
+
+// Whether this process still holds a lock on the file. Unknown (no /proc) counts as held.
+bool processHoldsLock(const QString& path)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray key = lockKey(path);
+    if (key.isEmpty())
+        return false;
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        // "1: POSIX  ADVISORY  READ 4242 fd:01:1234 128 128"
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 6 && f[1] == "POSIX" && f[4] == pid && f[5] == key)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -106,6 +153,7 @@ void Database::open(const QString& connectionText, int loginTimeoutSecs)
             throw DbError(QStringLiteral("Veritabanına bağlanılamadı: veritabanı adı yok"));
         const QString path = QDir::current().absoluteFilePath(conn_.sqliteFileName());
         checkEmbeddedFile(path, conn_.sqliteFileName());
+        sqlitePath_ = path;
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         // mode=rw: the file must exist; SQLite never creates it from here.
         db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
@@ -153,20 +201,44 @@ void Database::configureSqlite()
 {
     QSqlDatabase db = sql();
     QSqlQuery q(db);
+    // Its first read tells a database from any other file, before anything is written to it.
+    if (!q.exec(QStringLiteral("PRAGMA page_count"))) {
+        const QSqlError e = q.lastError();
+        if (classifyEngineError(engine(), e.nativeErrorCode(), rawErrorText(e)) == EngineFault::NotADatabase)
+            throw DbError(faultSentence(EngineFault::NotADatabase, location()));
+        throw DbError(errorText(e));
+    }
+    if (!q.next() || q.value(0).toLongLong() <= 0)
+        throw DbError(faultSentence(EngineFault::NotADatabase, location()));
+    q.finish();
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         throw DbError(errorText(q.lastError()));
+    wal_ = q.next() && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     q.finish();
+    // A committed payment survives a power loss only when each commit reaches the disk.
+    if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+        throw DbError(errorText(q.lastError()));
+    q.finish();
+    EngineFiles::hold(sqlitePath_);
+    held_ = true;
 
     sqlite3* handle = sqliteHandle(db);
     sqlite3_busy_handler(handle, &busyWait, &busyTimeoutMs_);
     if (!handle || sqlite3_create_function(handle, "ISNULL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                        nullptr, &sqlIsNull, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("SQLite işlevi kaydedilemedi: ISNULL"));
+    if (sqlite3_create_function(handle, "TRFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                &sqlTrFold, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("SQLite işlevi kaydedilemedi: TRFOLD"));
 }
 
 void Database::close()
 {
     statements_.clear();
+    if (held_)
+        EngineFiles::release(sqlitePath_);
+    held_ = false;
+    wal_ = false;
     sqlite3_finalize(schemaVersion_);
     schemaVersion_ = nullptr;
     schemaSeen_ = -1;
@@ -228,6 +300,7 @@ void Database::execSqlite(const char* statement)
 void Database::beginTransaction()
 {
     if (engine() == DbEngine::Sqlite) {
+        checkLocksHeld();
         // The statement cache's schema check reads; done first, it stays out of the transaction.
         forgetStatementsIfSchemaChanged();
         execSqlite("BEGIN IMMEDIATE");
@@ -258,6 +331,18 @@ void Database::rollback()
     QSqlDatabase db = sql();
     if (!db.rollback())
         throw DbError(errorText(db.lastError()));
+}
+
+// Something in the process opened and closed the file outside the engine: the locks are gone,
+// and another terminal closing may remove the WAL this connection writes into. Writing on would
+// save what no other terminal ever sees.
+void Database::checkLocksHeld() const
+{
+    if (!wal_ || processHoldsLock(sqlitePath_ + QStringLiteral("-shm")))
+        return;
+    throw DbError(QStringLiteral("%1 veritabanı dosyasının kilidi kayboldu; kayıt yapılmadı, çünkü "
+                                 "diğer terminaller onu göremezdi. Programı kapatıp yeniden açın.")
+                      .arg(location()));
 }
 
 void Database::setBusyTimeout(int ms)
@@ -334,6 +419,14 @@ Statement::~Statement()
 
 void Statement::exec(const QList<QVariant>& values)
 {
+    // A write of its own (a transaction checked its start already).
+    if (db_.wal_) {
+        sqlite3* handle = sqliteHandle(db_.sql());
+        const QVariant h = q_->result()->handle();
+        auto* stmt = h.isValid() ? *static_cast<sqlite3_stmt* const*>(h.constData()) : nullptr;
+        if (stmt && !sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(handle))
+            db_.checkLocksHeld();
+    }
     for (int i = 0; i < values.size(); ++i)
         q_->bindValue(i, db::toBindValue(values[i]));
     if (!q_->exec()) {

@@ -63,6 +63,7 @@ private:
     void configureSqlite();
     void execSqlite(const char* sql);
     void forgetStatementsIfSchemaChanged();
+    void checkLocksHeld() const; // SQLite: raises DbError when the process lost the file's locks
 
     QString name_;
     ConnectionText conn_;
@@ -72,6 +73,9 @@ private:
     sqlite3_stmt* schemaVersion_ = nullptr; // SQLite: reads the schema's change counter
     int busyTimeoutMs_ = DefaultBusyTimeoutMs;
     int schemaSeen_ = -1;
+    QString sqlitePath_;  // SQLite: the file, absolute
+    bool held_ = false;   // registered with EngineFiles
+    bool wal_ = false;    // SQLite in WAL mode: the -shm lock is held while open
 };
 
 // One run of a statement on a connection. The statement is prepared once per connection and

@@ -17,8 +17,10 @@ struct DialectRow {
 
 // SQL Server reads SCOPE_IDENTITY() in the insert's own batch: in a later batch it is NULL, and
 // IDENT_CURRENT/@@IDENTITY can see another session's or a trigger's identity.
+// No SET in the batch: a setting made by a batch run unprepared stays for the session, and
+// under NOCOUNT every later row count reads -1. The row count the insert yields is skipped.
 constexpr DialectRow kSqlServer{"TOP %1 ", "", " WITH (NOLOCK)", "1", "0",
-    "SET NOCOUNT ON; ", "; SELECT CAST(SCOPE_IDENTITY() AS int)", ""};
+    "", "; SELECT CAST(SCOPE_IDENTITY() AS int)", ""};
 constexpr DialectRow kSqlite{"", " LIMIT %1", "", "1", "0", "", "", "SELECT last_insert_rowid()"};
 
 const DialectRow& row(DbEngine e) { return e == DbEngine::SqlServer ? kSqlServer : kSqlite; }
@@ -95,9 +97,19 @@ QString SqlDialect::selectTop(int n, const QString& rest) const
 
 QString SqlDialect::noLock() const { return QString::fromLatin1(row(engine_).noLock); }
 
+namespace {
+const QLatin1String kServerLock(" WITH (UPDLOCK, HOLDLOCK)");
+const QLatin1String kEmbeddedLock(" /* UPDLOCK, HOLDLOCK */");
+} // namespace
+
 QString SqlDialect::lockForUpdate() const
 {
-    return engine_ == DbEngine::SqlServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") : QString();
+    return engine_ == DbEngine::SqlServer ? QString(kServerLock) : QString(kEmbeddedLock);
+}
+
+QString SqlDialect::serverFormOf(const QString& embeddedSql)
+{
+    return QString(embeddedSql).replace(kEmbeddedLock, kServerLock);
 }
 
 QString SqlDialect::boolLiteral(bool b) const
@@ -126,6 +138,78 @@ QString SqlDialect::escapeLike(const QString& text)
         if (c == u'\\' || c == u'%' || c == u'_' || c == u'[')
             out += u'\\';
         out += c;
+    }
+    return out;
+}
+
+namespace {
+
+bool anyI(QChar c)
+{
+    return c == u'i' || c == u'I' || c == QChar(0x131) || c == QChar(0x130);
+}
+
+} // namespace
+
+QString SqlDialect::foldedColumn(const QString& column) const
+{
+    return engine_ == DbEngine::SqlServer ? column : QStringLiteral("TRFOLD(%1)").arg(column);
+}
+
+QString SqlDialect::foldedPattern(const QString& escapedPattern) const
+{
+    if (engine_ == DbEngine::Sqlite)
+        return QString::fromUtf8(foldUtf8(escapedPattern.toUtf8()));
+    // The collation folds case; a set takes each i for all four.
+    QString out;
+    out.reserve(escapedPattern.size() + 8);
+    for (qsizetype k = 0; k < escapedPattern.size(); ++k) {
+        const QChar c = escapedPattern[k];
+        if (c == u'\\' && k + 1 < escapedPattern.size()) {
+            out += c;
+            out += escapedPattern[++k];
+        } else if (anyI(c)) {
+            out += QStringLiteral("[iI\u0131\u0130]");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray SqlDialect::foldUtf8(const QByteArray& in)
+{
+    // Byte by byte, as it runs on every row of a search: ASCII and the Turkish capitals to
+    // lower case, every i to a plain i; anything else stays.
+    QByteArray out;
+    out.reserve(in.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(in.constData());
+    const qsizetype n = in.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const unsigned char c = s[k];
+        if (c >= 'A' && c <= 'Z') {
+            out += char(c + 32);
+        } else if (c < 0x80 || k + 1 >= n) {
+            out += char(c);
+        } else {
+            const unsigned char d = s[k + 1];
+            if (c == 0xC4 && (d == 0xB0 || d == 0xB1)) { // İ ı
+                out += 'i';
+                ++k;
+            } else if (c == 0xC4 && d == 0x9E) { // Ğ
+                out += "\xC4\x9F";
+                ++k;
+            } else if (c == 0xC5 && d == 0x9E) { // Ş
+                out += "\xC5\x9F";
+                ++k;
+            } else if (c == 0xC3 && d >= 0x80 && d <= 0x9E && d != 0x97) { // À..Þ but ×
+                out += char(c);
+                out += char(d + 0x20);
+                ++k;
+            } else {
+                out += char(c);
+            }
+        }
     }
     return out;
 }

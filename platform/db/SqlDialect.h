@@ -23,8 +23,11 @@ public:
     // Table hint for a dirty read, put right after the table name ("" on SQLite).
     QString noLock() const;
     // Table hint that holds the rows read, and the range they lie in, until the transaction
-    // ends ("" on SQLite, where a write transaction already holds the whole database).
+    // ends. On SQLite, where a write transaction already holds the whole database, a comment
+    // that names it: what a statement holds on SQL Server can be read off either engine's log.
     QString lockForUpdate() const;
+    // The SQL Server form of a statement logged by the embedded engine (its hints restored).
+    static QString serverFormOf(const QString& embeddedSql);
 
     QString boolLiteral(bool b) const;
 
@@ -36,6 +39,15 @@ public:
     // LIKE with an escape character; pattern text goes through escapeLike() and is bound.
     QString likeEscape() const;
     static QString escapeLike(const QString& text);
+
+    // A search on a name that ignores case and tells no dotted from dotless i (I, ı, İ, i),
+    // as someone typing on any keyboard expects: "<foldedColumn(c)> Like :p" + likeEscape(),
+    // with :p bound to foldedPattern(escaped pattern). SQL Server folds case by the database's
+    // (Turkish, case-insensitive) collation; SQLite through the registered TRFOLD function.
+    QString foldedColumn(const QString& column) const;
+    QString foldedPattern(const QString& escapedPattern) const;
+    // The embedded engine's fold of a text (what TRFOLD returns).
+    static QByteArray foldUtf8(const QByteArray& utf8);
 
     // Rewrites the few constructs that SQLite cannot parse as written (outside literals).
     QString rewrite(const QString& sql) const;

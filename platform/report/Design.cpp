@@ -2,6 +2,8 @@
 
 #include "platform/report/JsonFields.h"
 
+#include "platform/os/EngineFiles.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -342,6 +344,10 @@ DesignRead readDesign(const QByteArray& json)
 DesignRead readDesignFile(const QString& path)
 {
     DesignRead out;
+    if (EngineFiles::isHeld(path)) {
+        out.error = EngineFiles::refusal(path);
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("açılamadı: %1").arg(f.errorString());

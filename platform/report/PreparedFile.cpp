@@ -1,6 +1,7 @@
 #include "platform/report/PreparedFile.h"
 
 #include "platform/report/JsonFields.h"
+#include "platform/os/EngineFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -273,6 +274,10 @@ PreparedRead readPrepared(const QByteArray& content)
 PreparedRead readPreparedFile(const QString& path)
 {
     PreparedRead out;
+    if (EngineFiles::isHeld(path)) {
+        out.error = EngineFiles::refusal(path);
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("açılamadı: %1").arg(f.errorString());

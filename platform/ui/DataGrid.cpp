@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -96,6 +97,12 @@ public:
         setTicked(t);
     }
 
+    void showPopup() override
+    {
+        pressedOnList_ = false;
+        QComboBox::showPopup();
+    }
+
     void hidePopup() override
     {
         QComboBox::hidePopup();
@@ -106,9 +113,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The list opens under the pointer while the double click that opened the editor is
+        // still down: only a click made on the list ticks, never the release of that one.
+        if (watched == view()->viewport()
+            && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+            pressedOnList_ = true;
+            return false;
+        }
         if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);
-            toggle(view()->indexAt(me->position().toPoint()).row());
+            if (std::exchange(pressedOnList_, false))
+                toggle(view()->indexAt(me->position().toPoint()).row());
             return true;
         }
         if (watched == view() && event->type() == QEvent::KeyPress
@@ -131,6 +146,7 @@ protected:
 
 private:
     const GridColumn& column_;
+    bool pressedOnList_ = false;
 };
 
 bool sameValue(const QVariant& a, const QVariant& b)

@@ -1,8 +1,11 @@
 #include "platform/ui/Dialogs.h"
+#include "platform/os/EngineFiles.h"
 #include "platform/os/Seam.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -172,16 +175,56 @@ void QtDialogs::showError(const QString& text)
     run(appTitle(), text, DlgIcon::Error, DlgButtons::Ok);
 }
 
+namespace {
+
+// The stock provider learns a file's type by reading its first bytes, and closing that read
+// drops the process's database locks when the folder holds the database: icons and the type
+// column go by the name alone.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Klasör");
+        return info.suffix().isEmpty() ? QStringLiteral("Dosya")
+                                       : QStringLiteral("%1 Dosyası").arg(info.suffix().toUpper());
+    }
+};
+
+} // namespace
+
 bool QtDialogs::pickFile(FilePicker& picker)
 {
     QString dir = picker.initialDir;
     if (!picker.fileName.isEmpty())
         dir = QFileInfo(picker.fileName).absoluteFilePath();
-    const QString chosen = picker.save
-        ? QFileDialog::getSaveFileName(owner(), picker.title, dir, picker.filter)
-        : QFileDialog::getOpenFileName(owner(), picker.title, dir, picker.filter);
+    // The desktop's own dialog reads files to learn their types: ours, with names only.
+    QFileDialog d(owner(), picker.title, {}, picker.filter);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    NameOnlyIcons icons;
+    d.setIconProvider(&icons);
+    d.setAcceptMode(picker.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(picker.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QFileInfo start(dir);
+    if (!dir.isEmpty() && !start.isDir()) {
+        d.setDirectory(start.absolutePath());
+        d.selectFile(start.fileName());
+    } else {
+        d.setDirectory(dir.isEmpty() ? QDir::currentPath() : dir);
+    }
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return false;
+    const QString chosen = d.selectedFiles().constFirst();
     if (chosen.isEmpty())
         return false;
+    if (EngineFiles::isHeld(chosen)) {
+        inform(EngineFiles::refusal(chosen));
+        return false;
+    }
     picker.fileName = chosen;
     return true;
 }

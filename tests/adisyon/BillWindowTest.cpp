@@ -65,6 +65,20 @@ TEST(BillWindow, ABillGoneSinceTheButtonWasDrawnDoesNotOpen)
     }
 }
 
+TEST(BillWindow, ABillWithALineThatCannotBeChargedIsNamedAndNotOpened)
+{
+    // Written by another program: a VAT rate of -100 would make the line's VAT part infinite.
+    BillTerminal t(QStringLiteral("UPDATE StokKal SET Bkdv=-100 WHERE FisNo=10 AND Skodu='PASTA';"));
+    t.dialogs.expectInform(QStringLiteral("Bu adisyon açılamıyor: 2. satır (PASTA Pasta): KDV oranı 0 ile 100 arasında olmalı."));
+    t.openBill();
+    t.dialogs.verify();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_FALSE(AdisyonForm1->isVisible());
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Skodu, Miktar, BToplam, BkdvTop FROM StokKal WHERE FisNo=10 ORDER BY Id")),
+              QStringList({"CAY|3|15|1,11", "PASTA|1|27|4,12", "BLD|10|16,67|2,54"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT AraToplam, Kdv, Toplam FROM Stokisl WHERE Irsaliye_id=10")), QStringList({"||"}));
+}
+
 TEST(BillWindow, DiscountIsTakenOnceThroughSaveAndPayment)
 {
     BillTerminal t;
@@ -170,6 +184,23 @@ TEST(BillWindow, PrintShowsTheTotalsTheGuestOwes)
     const QStringList printed = printers.jobs()[0].texts();
     for (const char* text : {"Fiş No: 000010", "Bilardo", "75,00", "110,00 ₺"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << " not in " << printed.join(u'|').toStdString();
+}
+
+TEST(BillWindow, APrintsDiscountBeyondTheStoredLinesIsRefusedAndNothingPrinted)
+{
+    BillTerminal t;
+    t.withBillDesign();
+    test::FakeReportPrinter printers;
+    t.openBill(); // 117,00 on screen
+    // Another terminal takes the cake and the billiard off: 15,00 stored.
+    t.term.testDb().connect()->execScript(QStringLiteral("DELETE FROM StokKal WHERE FisNo=10 AND Skodu<>'CAY'"));
+    BillTerminal::type(t.bill().cxCurrencyEdit2, QStringLiteral("80"));
+    t.dialogs.expectInform(QStringLiteral("İndirim alt toplamdan büyük olamaz! Kayıtlı adisyonun alt toplamı: 15,00 TL."));
+    BillTerminal::click(t.bill().RzToolButton5);
+    t.dialogs.verify();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT AraToplam, Indirim, Toplam FROM Stokisl WHERE Irsaliye_id=10")), QStringList({"||"}));
 }
 
 TEST(BillWindow, ADoubleClickWithoutThePersonalBillMovesNothing)

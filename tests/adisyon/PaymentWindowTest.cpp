@@ -185,6 +185,47 @@ TEST(PaymentWindow, ABillPaidOrChangedOnAnotherTerminalIsNotBooked)
     }
 }
 
+TEST(PaymentWindow, AHeaderChangedOnAnotherTerminalIsNotWrittenOver)
+{
+    BillTerminal t;
+    t.openBill(); // the table's name, no discount
+    // Terminal A gives the bill customer C01 and 10 off.
+    {
+        const auto a = t.term.testDb().connect();
+        platform::Query h(*a), l(*a);
+        const kelvora::data::OpenedBill b = kelvora::data::openBill(h, l, 10, now());
+        kelvora::data::BillSave s;
+        s.docNo = 10;
+        s.cariKod = QStringLiteral("C01");
+        s.unvan = QStringLiteral("Cari Bir");
+        s.belgeNo = QStringLiteral("B-7");
+        s.tarih = QDate(2024, 3, 1);
+        s.discount = 10;
+        s.seen = b.seen;
+        ASSERT_EQ(kelvora::data::saveBill(*a, s, b.lines), kelvora::data::SaveResult::Saved);
+    }
+    const auto header = [&t] {
+        return t.dbRows(QStringLiteral("SELECT CariKod, Unvan, Indirim, Toplam, Islem_Turu FROM Stokisl WHERE Irsaliye_id=10"));
+    };
+    ASSERT_EQ(header(), QStringList({"C01|Cari Bir|10|107|Adisyon"}));
+
+    // Terminal B, still showing M1 without discount, pays 117: refused, nothing changes.
+    const QString changed = QStringLiteral("Adisyon siz açtıktan sonra başka bir terminalde değiştirildi; "
+                                           "değişiklikleriniz kaydedilmedi. Adisyon yeniden açılıyor.");
+    auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+        t.dialogs.expectInform(changed);
+        BillTerminal::click(w.ui->RzBitBtn4);
+    });
+    BillTerminal::click(t.bill().RzToolButton3);
+    t.dialogs.verify();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(header(), QStringList({"C01|Cari Bir|10|107|Adisyon"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT COUNT(*) FROM Kasa")), QStringList({"0"}));
+    // The window now shows A's header.
+    EXPECT_EQ(t.bill().cxTextEdit2->text(), QStringLiteral("C01"));
+    EXPECT_EQ(t.bill().cxCurrencyEdit4->text(), QStringLiteral("107,00 TL"));
+}
+
 TEST(PaymentWindow, AFailingBookingKeepsTheWindowsAndBooksNothing)
 {
     BillTerminal t;

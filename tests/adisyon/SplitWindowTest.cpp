@@ -188,6 +188,32 @@ TEST(SplitWindow, NothingMovesFromALineBelowOneUnit)
     EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 8}), QStringList({"KHV|20,00", "PEY|100,00"}));
 }
 
+TEST(SplitWindow, ABilliardLineGoesWholeToTheGuestAndIsChargedOnce)
+{
+    // Billiard 45 minutes at 100 an hour: 30 double clicks on its row.
+    BillTerminal t;
+    startSplit(t);
+    for (int i = 0; i < 30; ++i)
+        BillTerminal::doubleClick(t.billGrid(), 2);
+    EXPECT_EQ(BillTerminal::rows(t.splitGrid(), {0, 2, 3, 5, 8}), QStringList({"BLD|45|SAAT|23:30|75,00"}));
+    EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2}), QStringList({"CAY|3", "PASTA|1"}));
+    EXPECT_EQ(t.split().cxCurrencyEdit4->text(), QStringLiteral("75,00 TL"));
+    EXPECT_EQ(t.bill().cxCurrencyEdit4->text(), QStringLiteral("42,00 TL"));
+
+    BillTerminal::click(t.split().RzToolButton1);
+    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    const qint64 splitNo = KisiTahsil1->splitNo();
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1").arg(splitNo)), QStringList({"75"}));
+
+    // Ten minutes later the table's bill holds no billiard: bill and split together charge the
+    // 75,00 of the billiard once.
+    t.clock.set(now().addSecs(10 * 60));
+    t.openBill();
+    EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2}), QStringList({"CAY|3", "PASTA|1"}));
+    EXPECT_EQ(t.bill().cxCurrencyEdit4->text(), QStringLiteral("42,00 TL"));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT SUM(BToplam) FROM StokKal WHERE Skodu='BLD'")), QStringList({"75"}));
+}
+
 TEST(SplitWindow, ASplitOfABillSplitOnAnotherTerminalIsRefused)
 {
     BillTerminal t;
@@ -202,7 +228,7 @@ TEST(SplitWindow, ASplitOfABillSplitOnAnotherTerminalIsRefused)
         const QList<kelvora::data::BillLine> split{*kelvora::data::takeOneUnit(rest, 0)};
         kelvora::data::BillSave save;
         save.docNo = 10;
-        save.openedFingerprint = b.fingerprint;
+        save.seen = b.seen;
         ASSERT_EQ(kelvora::data::saveSplit(*other, save, rest, {}, split).result, kelvora::data::SaveResult::Saved);
     }
     t.dialogs.expectInform(QStringLiteral("Adisyon siz açtıktan sonra başka bir terminalde değiştirildi; "

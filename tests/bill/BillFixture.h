@@ -64,7 +64,7 @@ protected:
         s.belgeNo = QStringLiteral("B-7");
         s.tarih = QDate(2024, 3, 1);
         s.discount = discount;
-        s.openedFingerprint = b.fingerprint;
+        s.seen = b.seen;
         return s;
     }
 

@@ -150,6 +150,32 @@ TEST(BillMath, ThreeMovesOfThreeTeasLeaveThreeSeparateUnits)
     EXPECT_DOUBLE_EQ(billTotals(split).vat, 3 * 0.37);
 }
 
+TEST(BillMath, AHourlyLineMovesWholeSoItIsChargedOnce)
+{
+    // Billiard 45 minutes at 100 an hour, between two teas; the guest's double clicks keep
+    // landing on the billiard's row.
+    BillLine bilardo = line(45, 100, 18, QStringLiteral("SAAT"), 45);
+    bilardo.basla = QDateTime(QDate(2024, 3, 1), QTime(23, 30));
+    QList<BillLine> bill{line(2, 5, 8), bilardo, line(1, 5, 8)};
+    QList<BillLine> split;
+    for (int i = 0; i < 30; ++i)
+        if (bill.size() > 1 && bill[1].hourly())
+            if (const auto moved = takeOneUnit(bill, 1))
+                split << *moved;
+    ASSERT_EQ(split.size(), 1);
+    EXPECT_EQ(split[0].miktar, 45);
+    EXPECT_EQ(split[0].basla, bilardo.basla);
+    EXPECT_EQ(split[0].yazdir, 45);
+    EXPECT_DOUBLE_EQ(billTotals(split).subtotal, 75);
+    EXPECT_DOUBLE_EQ(billTotals(split).vat, 11.44);
+    EXPECT_EQ(bill.size(), 2);
+    EXPECT_DOUBLE_EQ(billTotals(bill).subtotal, 15);
+    // A line of no minutes yet moves whole too.
+    QList<BillLine> fresh{line(0, 100, 18, QStringLiteral("saat"))};
+    EXPECT_TRUE(takeOneUnit(fresh, 0));
+    EXPECT_TRUE(fresh.isEmpty());
+}
+
 TEST(BillMath, FingerprintSeesEveryChangeButTheMinutesOfHourlyLines)
 {
     const QList<BillLine> opened{line(2, 5, 8), line(30, 100, 18, QStringLiteral("SAAT"))};

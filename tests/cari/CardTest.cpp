@@ -101,6 +101,52 @@ TEST_F(CardTest, ACodeSavedOnAnotherTerminalMeanwhileIsRefused)
     EXPECT_EQ(customers("Kod='77'"), 1);
 }
 
+TEST_F(CardTest, AnEditOverAFieldChangedOnAnotherTerminalMeanwhileIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* elsewhere; // what another terminal stored after this card read customer 2
+        bool saved;
+        const char* stored;    // Unvan|Telefon|Sehir|Adres afterwards
+    } cases[] = {
+        {"the same phone", "UPDATE CariKart SET Telefon='02125559999' WHERE Kod='2'", false,
+         "VELI ALIOGLU|02125559999|Ankara|"},
+        {"the title, written by every save", "UPDATE CariKart SET Unvan='VELİ ALİOĞLU' WHERE Kod='2'", false,
+         "VELİ ALİOĞLU|02125550002|Ankara|"},
+        {"the address, a memo", "UPDATE CariKart SET Adres='Kızılay' WHERE Kod='2'", false,
+         "VELI ALIOGLU|02125550002|Ankara|Kızılay"},
+        {"the customer deleted", "DELETE FROM CariKart WHERE Kod='2'", false, nullptr},
+        {"another field", "UPDATE CariKart SET Sehir='Bursa' WHERE Kod='2'", true,
+         "VELI ALIOGLU|03121112233|Bursa|Çankaya"},
+        {"nothing", "UPDATE CariKart SET Borc=0 WHERE Kod='2'", true,
+         "VELI ALIOGLU|03121112233|Ankara|Çankaya"},
+    };
+    auto other = t.testDb().connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.testDb().exec(QStringLiteral("DELETE FROM CariKart WHERE Kod='2';"
+                                       "INSERT INTO CariKart (Kod, Unvan, Telefon, Sehir) VALUES ('2', 'VELI ALIOGLU', '02125550002', 'Ankara');"));
+        CariKart1->showCustomer(QStringLiteral("2"));
+        click(kart().ToolButton11);
+        retype(kart().DBEdit4, QStringLiteral("03121112233"));
+        kart().DBMemo1->setFocus();
+        type(kart().DBMemo1, QStringLiteral("Çankaya"));
+        other->execScript(QString::fromUtf8(c.elsewhere));
+        if (!c.saved)
+            dialogs.expectInform(QStringLiteral("Bu cari kart siz düzenlerken başka bir terminalde değiştirildi ya da "
+                                                "silindi; kaydedilmedi. Kart yeniden okundu."));
+        save();
+        dialogs.verify();
+        EXPECT_EQ(state(), platform::Query::State::Browse);
+        const QString stored = db("SELECT Unvan||'|'||Telefon||'|'||Sehir||'|'||ISNULL(Adres,'') FROM CariKart WHERE Kod='2'").toString();
+        EXPECT_EQ(stored, c.stored ? QString::fromUtf8(c.stored) : QString());
+        // The card shows what is stored.
+        if (c.stored)
+            EXPECT_EQ(kart().DBEdit4->text(), QString::fromUtf8(c.stored).section(u'|', 1, 1));
+        CariKart1->close();
+    }
+}
+
 TEST_F(CardTest, SequentialCodeIsStoredAtOnceAndTakenBackWhenGivenUp)
 {
     click(kart().ToolButton5);

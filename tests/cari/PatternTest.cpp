@@ -1,7 +1,13 @@
-// The search patterns, the next sequential code and the SMS number form, without a database.
+// The search patterns, the next sequential code and the SMS number form; what a name search
+// finds on either engine.
+#include "support/TestDb.h"
 #include "kelvora/data/Customers.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace kelvora::data;
 
@@ -13,20 +19,20 @@ struct PatternCase {
     const char* prefix; // the code and phone boxes
 };
 
-TEST(CustomerPatterns, FollowTheStarAndUpperCaseRulesAndMatchEveryOtherCharacterLiterally)
+TEST(CustomerPatterns, FollowTheStarRuleAndMatchEveryOtherCharacterLiterally)
 {
     const PatternCase cases[] = {
-        {"ali", "ALI%", "ali%"},
-        {"*ali", "%ALI%", "*ali%"},
-        {"çiçek", "çIçEK%", "çiçek%"},
-        {"O'Brien", "O'BRIEN%", "O'Brien%"},
+        {"ali", "ali%", "ali%"},
+        {"*ali", "%ali%", "*ali%"},
+        {"çiçek", "çiçek%", "çiçek%"},
+        {"O'Brien", "O'Brien%", "O'Brien%"},
         {"50%", "50\\%%", "50\\%%"},
-        {"a_b", "A\\_B%", "a\\_b%"},
-        {"[x]", "\\[X]%", "\\[x]%"},
-        {"c:\\", "C:\\\\%", "c:\\\\%"},
+        {"a_b", "a\\_b%", "a\\_b%"},
+        {"[x]", "\\[x]%", "\\[x]%"},
+        {"c:\\", "c:\\\\%", "c:\\\\%"},
         {"*", "%%", "*%"},
-        {"**a", "%*A%", "**a%"},
-        {"a*", "A*%", "a*%"},
+        {"**a", "%*a%", "**a%"},
+        {"a*", "a*%", "a*%"},
         {"", nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -40,9 +46,68 @@ TEST(CustomerPatterns, FollowTheStarAndUpperCaseRulesAndMatchEveryOtherCharacter
 
 TEST(CustomerPatterns, UseAtMost255CharactersOfTheTitleBox)
 {
-    EXPECT_EQ(titlePattern(QString(300, u'a')), QString(255, u'A') + u'%');
+    EXPECT_EQ(titlePattern(QString(300, u'a')), QString(255, u'a') + u'%');
     // The star counts among them.
-    EXPECT_EQ(titlePattern(u'*' + QString(300, u'b')), u'%' + QString(254, u'B') + u'%');
+    EXPECT_EQ(titlePattern(u'*' + QString(300, u'b')), u'%' + QString(254, u'b') + u'%');
+}
+
+// A name is found whatever its case, and whichever i was typed or stored: "ali" finds "ALI",
+// "Ali" and "ALİ", "ıspanak" finds "ISPANAK". The Turkish collation on SQL Server alone would
+// tell I from İ; upper-casing a-z alone would turn "ali" into a dotless "ALI" there.
+TEST(CustomerPatterns, ANameSearchIgnoresCaseAndDotsOnEitherEngine)
+{
+    using platform::DbEngine;
+    using platform::SqlDialect;
+    const SqlDialect server(DbEngine::SqlServer);
+    const SqlDialect embedded(DbEngine::Sqlite);
+    const struct {
+        const char* typed;
+        const char* serverParam;
+        const char* embeddedParam;
+    } bound[] = {
+        {"ali", "al[iIıİ]%", "ali%"},
+        {"ISPANAK", "[iIıİ]SPANAK%", "ispanak%"},
+        {"*ÇİĞ ÖĞÜŞ", "%Ç[iIıİ]Ğ ÖĞÜŞ%", "%çiğ öğüş%"},
+        {"a_[i]", "a\\_\\[[iIıİ]]%", "a\\_\\[i]%"},
+    };
+    for (const auto& b : bound) {
+        SCOPED_TRACE(b.typed);
+        const QString p = titlePattern(QString::fromUtf8(b.typed));
+        EXPECT_EQ(server.foldedPattern(p), QString::fromUtf8(b.serverParam));
+        EXPECT_EQ(embedded.foldedPattern(p), QString::fromUtf8(b.embeddedParam));
+    }
+    EXPECT_EQ(server.foldedColumn(QStringLiteral("Unvan")), QStringLiteral("Unvan"));
+
+    test::TestDb t(QStringLiteral(
+        "INSERT INTO CariKart (Kod, Unvan) VALUES ('1','ALI BABA'), ('2','Ali Veli'), ('3','ALİ KAYA'),"
+        " ('4','ISPANAK GIDA'), ('5','İSTANBUL ÇİÇEK'), ('6','çiçek pasajı'), ('7','Ayşe Öztürk');"));
+    const struct {
+        const char* typed;
+        std::set<QString> found;
+    } cases[] = {
+        {"ali", {"1", "2", "3"}},
+        {"ALİ", {"1", "2", "3"}},
+        {"ıspanak", {"4"}},
+        {"*gida", {"4"}},
+        {"istanbul", {"5"}},
+        {"*ÇİÇEK", {"5", "6"}},
+        {"ayşe öz", {"7"}},
+        {"*ozturk", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (const bool card : {false, true}) {
+            platform::Query q(t.db());
+            if (card)
+                openCardSearch(q, CardSearch::Title, QString::fromUtf8(c.typed));
+            else
+                openCustomerSearch(q, SearchBy::Title, titlePattern(QString::fromUtf8(c.typed)));
+            std::set<QString> found;
+            for (q.first(); !q.eof(); q.next())
+                found.insert(q.fieldByName(QStringLiteral("Kod")).asString());
+            EXPECT_EQ(found, c.found) << (card ? "card" : "search");
+        }
+    }
 }
 
 TEST(CustomerCodes, NextCodeIsTheLargestNumericCodePlusOne)

@@ -33,7 +33,14 @@ TEST(SqlDialect, SqlServerTexts)
         QStringLiteral("SELECT TOP 1 * FROM Stokisl ORDER BY Irsaliye_id"));
     EXPECT_EQ(d.noLock(), QStringLiteral(" WITH (NOLOCK)"));
     EXPECT_EQ(d.insertReturningId(QStringLiteral("INSERT INTO Kasa (A) VALUES (?);")),
-        QStringLiteral("SET NOCOUNT ON; INSERT INTO Kasa (A) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS int)"));
+        QStringLiteral("INSERT INTO Kasa (A) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS int)"));
+    // A SET in a batch run unprepared would stay for the session: under NOCOUNT every later row
+    // count reads -1, and each conditional write would take itself for refused.
+    EXPECT_FALSE(d.insertReturningId(QStringLiteral("INSERT INTO Kasa (A) VALUES (?)")).contains(QLatin1String("SET ")));
+    EXPECT_EQ(d.lockForUpdate(), QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"));
+    EXPECT_EQ(SqlDialect::serverFormOf(QStringLiteral("SELECT A FROM Stokisl") + SqlDialect(DbEngine::Sqlite).lockForUpdate()
+                                       + QStringLiteral(" WHERE B=1")),
+        QStringLiteral("SELECT A FROM Stokisl WITH (UPDLOCK, HOLDLOCK) WHERE B=1"));
     EXPECT_EQ(d.identityQuery(), QString());
     EXPECT_EQ(d.rewrite(QStringLiteral("SELECT ISNULL(a,0)")), QStringLiteral("SELECT ISNULL(a,0)"));
 }

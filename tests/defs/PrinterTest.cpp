@@ -157,6 +157,38 @@ TEST(Printers, TickedGroupsAreStoredAsTheMaskAndSeenAtOnce)
     EXPECT_EQ(YaziciTanim1->definitionCount(), 2);
 }
 
+TEST(Printers, ADoubleClickOpeningTheGroupListTicksNothing)
+{
+    DefsTerminal t;
+    YaziciTanim1->show();
+    const QString stored = t.value(QStringLiteral("SELECT GrupAdi FROM YaziciTanim WHERE Id=2")).toString();
+    QTableView* v = grid()->view();
+    const QPoint cell = v->visualRect(v->model()->index(1, TYaziciTanim1::GroupsColumn)).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell);
+    QCoreApplication::processEvents(); // the list opens with the editor
+    auto* box = DefsTerminal::editor<QComboBox>(grid());
+    ASSERT_NE(box, nullptr);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    // The second click's button comes up over the list, which opened under the pointer.
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    // Esc, then the window closed: nothing was ticked, so nothing is stored.
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    YaziciTanim1->close();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.value(QStringLiteral("SELECT GrupAdi FROM YaziciTanim WHERE Id=2")).toString(), stored);
+    EXPECT_EQ(YaziciTanim1->definitionGroups(1), QStringLiteral("İçecek"));
+
+    // A click made on the list still ticks.
+    YaziciTanim1->show();
+    toggleGroups(1, {0});
+    EXPECT_EQ(YaziciTanim1->definitionGroups(1), QStringLiteral("Izgara','İçecek"));
+}
+
 TEST(Printers, GroupsBeyondTheSixtyFourthCannotBeTicked)
 {
     QString rows = QStringLiteral("INSERT INTO YaziciTanim (Id, YaziciAdi, GrupAdi) VALUES (1, 'Mutfak', '0');\n");

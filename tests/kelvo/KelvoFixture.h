@@ -132,7 +132,13 @@ public:
         QTabBar* bar = Menu1->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"))->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(n).center());
     }
-    void tick() { Menu1->Timer1.fire(); }
+    // One tick, and the kitchen spooler's pass it started, to its end.
+    void tick()
+    {
+        Menu1->Timer1.fire();
+        while (Menu1->spoolerRunning())
+            QCoreApplication::processEvents();
+    }
     QString pane(const char* name)
     {
         auto* l = Menu1->findChild<QLabel*>(QString::fromLatin1(name));

@@ -7,15 +7,23 @@
 #include "support/TestTerminal.h"
 #include "support/TicketDesign.h"
 
+#include "kelvora/data/Documents.h"
 #include "kelvora/data/Spooler.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/ui/AppError.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/report/Design.h"
 #include "platform/report/Report.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using kelvora::data::KitchenDefinition;
 using kelvora::data::KitchenSpooler;
@@ -200,6 +208,47 @@ TEST(KitchenSpooler, TwoPrintManagersPrintEachDocumentOnce)
     EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 1 | Çay 1"});
 }
 
+// While one print manager prints a document, the others leave it alone, also when it is queued
+// again meanwhile; once the claim of a terminal that died has run out, any of them takes it.
+TEST(KitchenSpooler, ADocumentBeingPrintedIsLeftToItsPrintManager)
+{
+    Kitchen k(kDocument);
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"})};
+    auto other = k.db.connect();
+    report::Report otherReport;
+    KitchenSpooler a(k.db.db(), k.report);
+    KitchenSpooler b(*other, otherReport);
+
+    KitchenSpooler::Pass duringA;
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        k.printers.onPrint = nullptr;
+        other->execScript(QStringLiteral("INSERT INTO StokKal (FisNo, Aciklama, Grup, Miktar, Yazdir) VALUES (10, 'Pide', 'Çorbalar', 1, 0);"
+                                         "INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+        duringA = b.pass(defs);
+    };
+    EXPECT_EQ(a.pass(defs).tickets, 1);
+    EXPECT_EQ(duringA.tickets, 0);
+    EXPECT_TRUE(duringA.failures.isEmpty()) << duringA.failures.join(u'\n').toStdString();
+    EXPECT_EQ(b.pass(defs).tickets, 1);
+    EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2",
+                                     "Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Pide 1"}));
+
+    // A claim left by a terminal that died before marking.
+    k.db.exec(QStringLiteral("UPDATE StokKal SET Miktar=Miktar+1 WHERE Aciklama='Çorba';"
+                             "INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+    const auto stamp = [&](int age) {
+        k.db.exec(QStringLiteral("UPDATE Yazici SET Yazici=-(CAST(strftime('%s','now') AS INTEGER)-1577836800-%1)"
+                                 " WHERE Yazdir=10").arg(age));
+    };
+    stamp(KitchenSpooler::ClaimLeaseSecs - 10);
+    EXPECT_EQ(b.pass(defs).documents, 0) << "claimed a moment ago";
+    stamp(KitchenSpooler::ClaimLeaseSecs + 10);
+    EXPECT_EQ(b.pass(defs).tickets, 1);
+    EXPECT_EQ(k.jobs().last(), "Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 1");
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 3/3", "Çay 3/3", "Tavla 1/1", "Pide 1/1"}));
+    EXPECT_TRUE(k.queue().isEmpty());
+}
+
 TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
 {
     Kitchen k(kDocument);
@@ -212,7 +261,8 @@ TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
     };
     spooler.pass(defs);
     EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1", "Pide 1/0"}));
-    // Another terminal saving meanwhile waits for the pass instead.
+    // Another terminal saving meanwhile is not held up by the printer, and its line too waits
+    // for the next ticket.
     auto other = k.db.connect();
     other->execScript(QStringLiteral("PRAGMA busy_timeout=50;"));
     k.db.exec(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
@@ -226,8 +276,147 @@ TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
         }
     };
     spooler.pass(defs);
-    EXPECT_TRUE(refused);
+    EXPECT_FALSE(refused);
     EXPECT_EQ(k.jobs().last(), "Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Pide 1");
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1", "Pide 1/1", "Lahmacun 1/0"}));
+}
+
+// The printer holds no lock while it prints: a terminal that saves an order meanwhile does not
+// wait for it, even when it takes 10 s.
+TEST(KitchenSpooler, ASlowPrinterKeepsNoTerminalWaiting)
+{
+    Kitchen k(kDocument + QStringLiteral(
+        "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, Unvan) VALUES (20, 'Adisyon', 'Acik', 'Masa 9');"));
+    std::mutex m;
+    std::condition_variable cv;
+    bool printing = false;
+    bool saved = false;
+    // The printer takes 10 s, or until the other terminal has saved.
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        std::unique_lock lock(m);
+        printing = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return saved; });
+    };
+    QString saveError;
+    qint64 saveMs = -1;
+    std::thread terminal([&] {
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return printing; });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            // "Kaydet" of another table's order, on its own connection.
+            auto db = k.db.connect();
+            platform::Transaction t(*db);
+            EXPECT_EQ(kelvora::data::holdOpenDocument(*db, 20), kelvora::data::OpenState::Open);
+            kelvora::data::OrderLine l;
+            l.aciklama = QStringLiteral("Köfte");
+            l.miktar = 1;
+            l.fiyat = l.tutar = 120;
+            kelvora::data::rewriteOrderLines(*db, {20, QStringLiteral("9"), QStringLiteral("Masa 9")}, {l},
+                                             QDateTime::currentDateTime());
+            t.commit();
+        } catch (...) {
+            saveError = platform::currentExceptionMessage();
+        }
+        saveMs = clock.elapsed();
+        std::lock_guard lock(m);
+        saved = true;
+        cv.notify_all();
+    });
+    KitchenSpooler spooler(k.db.db(), k.report);
+    const auto pass = spooler.pass({def("Mutfak", "K1.frf", {"Çorbalar"})});
+    terminal.join();
+    EXPECT_EQ(saveError, QString());
+    EXPECT_LT(saveMs, 2000) << "the save waited for the printer";
+    EXPECT_EQ(pass.tickets, 1);
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
+    EXPECT_EQ(k.lines(20), QStringList{"Köfte 1/0"});
+}
+
+// Every read the spooler checks before it writes holds its rows on SQL Server, and each of its
+// transactions takes the document's header first, as every writer of a document's lines does.
+TEST(KitchenSpooler, TheCheckingReadsHoldTheHeaderFirst)
+{
+    const kelvora::data::SpoolerReads server(platform::SqlDialect(platform::DbEngine::SqlServer));
+    const struct {
+        const char* name;
+        QString sql;
+        const char* table;
+    } reads[] = {
+        {"claiming: the header", server.header, "Stokisl"},
+        {"claiming: the queue rows", server.queueRows, "Yazici"},
+        {"claiming: the lines", server.lines, "StokKal"},
+        {"marking: the header", server.holdHeader, "Stokisl"},
+        {"marking: the lines saved meanwhile", server.newLines, "StokKal"},
+    };
+    for (const auto& r : reads)
+        EXPECT_TRUE(r.sql.contains(QStringLiteral("FROM %1 WITH (UPDLOCK, HOLDLOCK) Where").arg(QString::fromLatin1(r.table))))
+            << r.name << ": " << r.sql.toStdString();
+
+    Kitchen k(kDocument);
+    KitchenSpooler spooler(k.db.db(), k.report);
+    test::StatementCounter statements(k.db.db());
+    ASSERT_EQ(spooler.pass({def("Mutfak", "K1.frf", {"Çorbalar"})}).tickets, 1);
+    const QStringList& run = statements.statements();
+    QStringList firsts;
+    for (qsizetype i = 0; i + 1 < run.size(); ++i)
+        if (run[i] == QStringLiteral("BEGIN IMMEDIATE"))
+            firsts << platform::SqlDialect::serverFormOf(run[i + 1]);
+    EXPECT_EQ(firsts, (QStringList{"SELECT * FROM Stokisl WITH (UPDLOCK, HOLDLOCK) Where Irsaliye_id=10",
+                                   "SELECT Irsaliye_id FROM Stokisl WITH (UPDLOCK, HOLDLOCK) Where Irsaliye_id=10"}));
+}
+
+// An order saved while its tickets print: the save read the lines before the spooler marked
+// them and writes them again. What went to the kitchen stays sent; only the new line is
+// printed when the order is sent again.
+TEST(KitchenSpooler, AnOrderSavedWhileItPrintsKeepsWhatWentToTheKitchen)
+{
+    Kitchen k(QStringLiteral(
+        "INSERT INTO StokKart (Id, Kod, Aciklama, OzelKod) VALUES (1, 'C1', 'Çorba', 'Çorbalar'),"
+        " (2, 'C2', 'Çay', 'Sıcak İçecekler'), (3, 'P1', 'Pide', 'Çorbalar');"
+        "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (10, 'Adisyon', 'Acik', '3', 'Masa 3');"
+        "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Grup, OzelAcik5, Miktar, Yazdir) VALUES"
+        " (10, 'C1', 'Çorba', 'Çorbalar', 'acısız', 2, 0), (10, 'C2', 'Çay', 'Sıcak İçecekler', '', 3, 1),"
+        " (10, 'C1', 'Çorba', 'Çorbalar', '', 1, 0);"
+        "INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"}), def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
+    auto other = k.db.connect();
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        k.printers.onPrint = nullptr;
+        // The order window's "Kaydet": the lines as it holds them, each at its place at the
+        // last save, and a new one.
+        const auto line = [](const char* kod, const char* text, double miktar, double yazdir, int savedRow,
+                             const char* note = "") {
+            kelvora::data::OrderLine l;
+            l.kod = QString::fromLatin1(kod);
+            l.aciklama = QString::fromUtf8(text);
+            l.detay = QString::fromUtf8(note);
+            l.miktar = miktar;
+            l.yazdir = yazdir;
+            l.savedRow = savedRow;
+            return l;
+        };
+        platform::Transaction t(*other);
+        ASSERT_EQ(kelvora::data::holdOpenDocument(*other, 10), kelvora::data::OpenState::Open);
+        kelvora::data::rewriteOrderLines(*other, {10, QStringLiteral("3"), QStringLiteral("Masa 3")},
+                                         {line("C1", "Çorba", 2, 0, 0, "acısız"), line("C2", "Çay", 4, 1, 1),
+                                          line("C1", "Çorba", 1, 0, 2), line("P1", "Pide", 1, 0, -1)},
+                                         QDateTime::currentDateTime());
+        t.commit();
+    };
+    KitchenSpooler spooler(k.db.db(), k.report);
+    EXPECT_EQ(spooler.pass(defs).tickets, 2);
+    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 4/3", "Çorba 1/1", "Pide 1/0"}));
+
+    k.db.exec(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);"));
+    k.printers.clear();
+    EXPECT_EQ(spooler.pass(defs).tickets, 2);
+    EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Pide 1",
+                                     "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 1"}));
 }
 
 TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)

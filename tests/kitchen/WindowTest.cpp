@@ -112,6 +112,36 @@ TEST(KitchenWindow, ThePrintManagersTimerPrintsTicketsAndRunsOn)
     EXPECT_EQ(t.printers.jobs().size(), 1);
 }
 
+// A pass over several documents prints one ticket at a time: what the user does meanwhile is
+// handled between two tickets, and no tick runs until the pass is over.
+TEST(KitchenWindow, TheWindowAnswersBetweenTwoTickets)
+{
+    PrintingTerminal t;
+    // A second printer, for the water: document 7 makes two tickets, document 8 one.
+    t.db().execScript(QStringLiteral(
+        "UPDATE StokKal SET Grup='Yemek' WHERE Aciklama='Su';"
+        "INSERT INTO YaziciTanim (Id, YaziciAdi, DizaynAdi, GrupAdi) VALUES (2, 'Mutfak', 'Bar1.frf', '2');"
+        "INSERT INTO Yazici (Yazdir, Yazici) VALUES (7, 1), (8, 1);"));
+    t.startUp();
+    QStringList happened;
+    t.printers.onPrint = [&](const FakeReportPrinter::Job& job) {
+        happened << job.texts().value(1);
+        EXPECT_FALSE(Menu1->Timer1.enabled());
+        // A click on the window, say, while the ticket prints.
+        QMetaObject::invokeMethod(qApp, [&] { happened << QStringLiteral("answered"); }, Qt::QueuedConnection);
+    };
+    Menu1->Timer1.fire();
+    EXPECT_TRUE(t.printers.jobs().isEmpty()) << "the tick itself prints no ticket";
+    while (Menu1->spoolerRunning()) {
+        QCoreApplication::processEvents();
+        Menu1->Timer1.fire(); // no second pass while this one prints
+    }
+    EXPECT_EQ(happened, (QStringList{"Çay 2", "answered", "Su 1", "answered", "Kahve 1", "answered"}));
+    EXPECT_EQ(t.printers.jobs().size(), 3);
+    EXPECT_TRUE(Menu1->Timer1.enabled());
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Yazici")).toInt(), 0);
+}
+
 TEST(KitchenWindow, AProblemShowsInTheStatusBarOnceAndTheTicketWaits)
 {
     PrintingTerminal t;

@@ -1,5 +1,6 @@
 #include "OrderFixture.h"
 
+#include "kelvora/data/Bill.h"
 #include "platform/db/DbValue.h"
 #include "platform/os/Clock.h"
 #include "support/FakeOs.h"
@@ -172,6 +173,69 @@ TEST_F(SaveTest, OrderWithoutTableOwnedByCustomerMarksNoTable)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(order)), 0);
     EXPECT_EQ(durum("M2"), bill);
     EXPECT_FALSE(w().isVisible());
+}
+
+TEST_F(SaveTest, ADiscountGivenInTheBillWindowStaysTakenWhenTheOrderIsSavedAgain)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    click(button("suiButton1"));
+    // The bill window on another terminal prints the bill with 10 off.
+    auto other = t.testDb().connect();
+    platform::Query h(*other), l(*other);
+    kelvora::data::BillSeen seen = kelvora::data::openBill(h, l, no, QDateTime::currentDateTime()).seen;
+    ASSERT_EQ(kelvora::data::storeBillTotals(*other, no, 10, seen), kelvora::data::TotalsResult::Stored);
+
+    // A waiter adds an ayran here and saves: the discount is still taken, once.
+    grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
+    chooseOwner(edit("cxDBButtonEdit2")->text(), QStringLiteral("M1"), 1);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(db("SELECT AraToplam||'|'||Indirim||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(),
+              QStringLiteral("39.0|10.0|29.0"));
+
+    // Lines taken off below a discount raised meanwhile: refused, nothing changes.
+    seen = kelvora::data::openBill(h, l, no, QDateTime::currentDateTime()).seen;
+    ASSERT_EQ(kelvora::data::storeBillTotals(*other, no, 20, seen), kelvora::data::TotalsResult::Stored);
+    grid().table()->clearSelection();
+    grid().table()->selectRow(0);
+    dialogs.expectConfirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?"), testsupport::DlgAnswer::Yes);
+    click(button("suiButton4"));
+    grid().table()->selectRow(0);
+    dialogs.expectConfirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?"), testsupport::DlgAnswer::Yes);
+    click(button("suiButton4"));
+    ASSERT_EQ(grid().recordCount(), 1);
+    chooseOwner(edit("cxDBButtonEdit2")->text(), QStringLiteral("M1"), 0);
+    dialogs.expectInform(QStringLiteral("İndirim alt toplamdan büyük olamaz! Siparişin indirimi: 20,00 TL, ürünlerin toplamı: 12,00 TL; kaydedilmedi."));
+    click(button("suiButton1"));
+    dialogs.verify();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(db("SELECT AraToplam||'|'||Indirim||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(),
+              QStringLiteral("39.0|20.0|19.0"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 3);
+}
+
+TEST_F(SaveTest, AReviewedOrderKeepsItsDiscount)
+{
+    // Order 50: 30,00 of lines, 5 off, listed with 25 to pay.
+    t.testDb().exec(QStringLiteral(R"(
+INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, SaticiKodu, AraToplam, Indirim, Toplam) VALUES (50, 'Adisyon', 'Açık', 'C1', 'Ali', 'G2', 30, 5, 25);
+INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, BkdvTop, Skodu, Sid, Yazdir) VALUES
+  (50, 'Köfte', 2, 'PORS', 7.5, 15, 8, 1.11, 'K1', 1, 2), (50, 'Ayran', 1, 'ADET', 12, 12, 18, 1.83, 'K2', 2, 0),
+  (50, 'Su', 1, 'ADET', 3, 3, 8, 0.22, 'K3', 3, 1);
+)"));
+    w().newOrder();
+    const qint64 no = w().currentDocNo();
+    w().qTeslimat1.first();
+    ASSERT_EQ(w().qTeslimat1.fieldByName(QStringLiteral("Irsaliye_id")).asInteger(), 50);
+    click(button("suiButton6"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(w().qStokIslem1.fieldByName(QStringLiteral("Toplam")).asFloat(), 25);
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(db("SELECT AraToplam||'|'||Indirim||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toString(),
+              QStringLiteral("30.0|5.0|25.0"));
 }
 
 TEST_F(SaveTest, LineAmountsAreStoredToTheCent)

@@ -5,6 +5,7 @@
 #include "kelvora/backoffice/CariBul.h"
 #include "kelvora/front/Tahsilat.h"
 #include "platform/db/Database.h"
+#include "platform/ui/SlideNotice.h"
 #include "support/FakeOs.h"
 #include "support/ModalDriver.h"
 
@@ -416,6 +417,81 @@ TEST(FloorPlanRace, TableTakenSinceTheFloorPlanWasDrawnMakesNoBill)
     // A's floor plan shows the table as B left it.
     EXPECT_EQ(a.hint(QStringLiteral("M1")), QString::number(theirs));
     EXPECT_EQ(a.button(QStringLiteral("M1"))->captionColour(), QColor(Qt::red));
+}
+
+class UnsavedLinesTest : public OrderTest {
+protected:
+    UnsavedLinesTest() : OrderTest(QStringLiteral("INSERT INTO CariKart (Kod, Unvan, Telefon) VALUES ('C1', 'Ali Veli', '02125550001');")) {}
+
+    void call() { w().CIDv51CallerID(QString(), QStringLiteral("1"), QStringLiteral("02125550001"), QString(), QString()); }
+    void clickNotice()
+    {
+        ASSERT_TRUE(w().suiMSNPopForm1->isUp());
+        QTest::mouseClick(w().suiMSNPopForm1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    const QString question = QStringLiteral("Kaydedilmemiş ürünler silinecek Emin misiniz?");
+};
+
+TEST_F(UnsavedLinesTest, ACallersNoticeAsksBeforeDroppingABillNotSaved)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    call();
+
+    // "Hayır": the window, its bill and the table stay as they were; the call waits.
+    dialogs.expectConfirm(question, testsupport::DlgAnswer::No);
+    clickNotice();
+    dialogs.verify();
+    EXPECT_EQ(w().currentDocNo(), no);
+    EXPECT_EQ(grid().recordCount(), 2);
+    EXPECT_EQ(edit("cxDBButtonEdit1")->text(), QStringLiteral("M1"));
+    EXPECT_EQ(durum("M1"), no);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(no)), 1);
+    EXPECT_TRUE(w().suiMSNPopForm1->isUp());
+
+    // "Evet": dropped as before, and the caller's order takes the window.
+    dialogs.expectConfirm(question, testsupport::DlgAnswer::Yes);
+    clickNotice();
+    dialogs.verify();
+    EXPECT_NE(w().currentDocNo(), no);
+    EXPECT_EQ(grid().recordCount(), 0);
+    EXPECT_EQ(edit("cxDBButtonEdit1")->text(), QStringLiteral("Ali Veli"));
+    EXPECT_EQ(durum("M1"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(no)), 0);
+
+    // Nothing to lose: no question.
+    call();
+    clickNotice();
+    dialogs.verify();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(UnsavedLinesTest, NewOrderAsksBeforeDroppingLinesAddedSinceTheSave)
+{
+    ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+    const qint64 no = w().currentDocNo();
+    addTwoLines();
+    click(button("suiButton1"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
+    ASSERT_TRUE(button("suiButton9")->isEnabled());
+
+    dialogs.expectConfirm(question, testsupport::DlgAnswer::No);
+    click(button("suiButton9"));
+    dialogs.verify();
+    EXPECT_EQ(w().currentDocNo(), no);
+    EXPECT_EQ(grid().recordCount(), 3);
+
+    dialogs.expectConfirm(question, testsupport::DlgAnswer::Yes);
+    click(button("suiButton9"));
+    dialogs.verify();
+    EXPECT_NE(w().currentDocNo(), no);
+    EXPECT_EQ(grid().recordCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 2);
+    EXPECT_EQ(durum("M1"), no);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 TEST_F(WindowTest, CancelAndDeleteAskFirst)
