@@ -1,5 +1,7 @@
 #include "platform/os/RegularFile.h"
 
+#include "platform/os/EngineFiles.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -49,6 +51,9 @@ QString sizeText(qint64 bytes)
 
 RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
 {
+    // Closing a descriptor of the open database's file would drop the connection's locks.
+    if (EngineFiles::isHeld(path))
+        return failure(RegularFileRead::Status::EngineFile, QStringLiteral("programın açık veritabanı dosyası"));
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a FIFO waits for a writer, opening a device may act.
     struct stat st {};

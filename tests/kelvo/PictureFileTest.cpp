@@ -46,4 +46,20 @@ INSERT INTO MasaTanim (Id, Masa, Salon, Durum, Poz_X, Poz_Y, MasaResmi) VALUES
     }
 }
 
+// A picture's name that leads to the open database file: never opened, since closing it would
+// drop the terminal's locks on it.
+TEST(KelvoFloorPlan, ATablePictureIsNeverTheOpenDatabase)
+{
+    Terminal t(QStringLiteral(R"(
+INSERT INTO SalonTan (Id, SalonAdi) VALUES (1, 'Salon');
+INSERT INTO MasaTanim (Id, Masa, Salon, Durum, Poz_X, Poz_Y, MasaResmi) VALUES
+  (1, 'A', 'Salon', 0, 10, 10, ''), (2, 'B', 'Salon', 0, 110, 10, '..\DM_TEST.db');
+)"));
+    t.dialogs.expectError(QStringLiteral("Images\\..\\DM_TEST.db dosyası açılamıyor: programın açık veritabanı dosyası"));
+    t.startUp();
+    t.dialogs.verify();
+    ASSERT_EQ(Menu1->tableButtons().size(), 1);
+    EXPECT_TRUE(Menu1->ADOConnection1.isOpen());
+}
+
 } // namespace
