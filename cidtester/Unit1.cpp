@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QMenu>
@@ -25,6 +26,8 @@ namespace cidtester {
 TForm1* Form1 = nullptr;
 
 namespace {
+
+const char* const FullTextProperty = "deviceText";
 
 const QString Connected = QStringLiteral("Cihaz bağlı");
 const QString Waiting = QStringLiteral("Bağlantı bekleniyor");
@@ -111,6 +114,13 @@ TForm1::TForm1(platform::ICIDv5* control, std::unique_ptr<Desktop> desktop, QWid
             if (Columns[c].shownAt == visual)
                 h->moveSection(h->visualIndex(c), visual);
     h->setSectionsMovable(false);
+
+    // The device's own texts never size the window: the labels take the width the window gives
+    // them and a longer text is cut there (setDeviceText).
+    for (QLabel* l : {ui->Label24, ui->Label25}) {
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
+        l->installEventFilter(this);
+    }
 
     QFont narrow;
     narrow.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
@@ -223,17 +233,41 @@ void TForm1::CIDv51SignalA(const QString& Level1, const QString& Level2, const Q
     }
 }
 
+// ---- device texts
+
+void TForm1::setDeviceText(QLabel* label, const QString& text)
+{
+    label->setProperty(FullTextProperty, text);
+    elideDeviceText(label);
+}
+
+void TForm1::elideDeviceText(QLabel* label)
+{
+    const QString full = label->property(FullTextProperty).toString();
+    const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == full ? QString() : full);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (event->type() == QEvent::Resize && label && label->property(FullTextProperty).isValid())
+        elideDeviceText(label);
+    return platform::Form::eventFilter(watched, event);
+}
+
 // ---- timers
 
 void TForm1::Timer1Timer()
 {
     const QString model = CIDv51->Command(QStringLiteral("devicemodel"));
     if (!model.isEmpty()) {
-        ui->Label24->setText(QStringLiteral("Cihaz modeli: ") + model);
-        ui->Label25->setText(QStringLiteral("Seri no: ") + CIDv51->Command(QStringLiteral("serial")));
+        setDeviceText(ui->Label24, QStringLiteral("Cihaz modeli: ") + model);
+        setDeviceText(ui->Label25, QStringLiteral("Seri no: ") + CIDv51->Command(QStringLiteral("serial")));
     } else {
-        ui->Label24->clear();
-        ui->Label25->clear();
+        setDeviceText(ui->Label24, QString());
+        setDeviceText(ui->Label25, QString());
     }
     if (ui->Label9->text() == Connected && model.isEmpty())
         resetList();

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
 
@@ -71,8 +72,13 @@ signals:
 protected:
     void onShow() override;
     void onClose(platform::CloseAction& action) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A text the device sent, on one line of the label: cut with "…" where it is longer, the
+    // whole text then in the tool tip.
+    static void setDeviceText(QLabel* label, const QString& text);
+    static void elideDeviceText(QLabel* label);
     void setMemo(const QStringList& lines);
     void appendMemo(const QString& line);
     void resetList();

@@ -15,6 +15,8 @@ CreatePortDialog::CreatePortDialog(QWidget* parent)
     applyTemplate(this, 254, 133);
     platform::PrintSystem& system = platform::PrintSystem::instance();
     const std::optional<QStringList> monitors = system.enumMonitors();
+    if (!monitors)
+        sayIfStateUnreadable();
 
     QTableWidget* list = ui->MonitorList;
     setListStyles(list);

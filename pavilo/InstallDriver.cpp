@@ -12,11 +12,10 @@ namespace {
 const QString kRegistryFailed = QStringLiteral("错误：无法设置有关的注册表信息");
 const QString kWindowsKey = QStringLiteral("Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows");
 
+// A failed step stops the installation.
 QString failure(const QString& step, int code)
 {
-    return QStringLiteral("%1 failed: %2 (error %3)\nThe installation was stopped.")
-        .arg(step, platform::systemErrorText(code))
-        .arg(code);
+    return failureText(step, code, QStringLiteral("The installation was stopped."));
 }
 
 } // namespace
@@ -82,9 +81,18 @@ bool DetailSettingDialog::InstallDriver(Environment env)
     port->setProgress(80);
 
     if (ui->DefaultPrinter->isChecked()) {
-        if (const std::optional<int> key =
-                system.regOpenKeyEx(platform::RegRoot::CurrentUser, kWindowsKey, true)) {
-            if (system.regSetValueEx(*key, QStringLiteral("Device"), deviceValue(model, ChosenPort))
+        // "Device" names the port the printer has: an existing printer kept its own.
+        std::optional<QString> printerPort = ChosenPort;
+        if (!printer) {
+            const std::optional<platform::PrinterInfo2> existing = system.getPrinter(model.driverName);
+            printerPort = existing ? std::optional<QString>(existing->portName) : std::nullopt;
+        }
+        if (!printerPort) {
+            messageBox(failureText(QStringLiteral("Reading the port of the printer \"%1\"").arg(model.driverName),
+                                   system.lastError(), QStringLiteral("It was not made the default printer.")));
+        } else if (const std::optional<int> key =
+                       system.regOpenKeyEx(platform::RegRoot::CurrentUser, kWindowsKey, true)) {
+            if (system.regSetValueEx(*key, QStringLiteral("Device"), deviceValue(model, *printerPort))
                 != platform::winerr::Success)
                 messageBox(kRegistryFailed);
             system.regCloseKey(*key);

@@ -39,8 +39,10 @@ void DetectOsType()
         system.getVersionEx(platform::PrintSystem::VersionRecordEx);
     if (!v)
         v = system.getVersionEx(platform::PrintSystem::VersionRecord);
-    if (!v)
+    if (!v) {
+        sayIfStateUnreadable();
         return;
+    }
     if (const std::optional<int> type = osTypeFor(v->platformId, v->major, v->minor))
         OsType = *type;
 }

@@ -2,6 +2,7 @@
 
 #include "pavilo/DetailSettingDialog.h"
 #include "pavilo/SelectPortDialog.h"
+#include "platform/spooler/PrintSystem.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFontMetrics>
@@ -21,18 +22,45 @@ QPointer<DetailSettingDialog> CurrentDetailDialog;
 QPointer<SelectPortDialog> CurrentPortDialog;
 QString ChosenPort;
 
+namespace {
+bool stateUnreadableSaid = false;
+}
+
 void resetRunState()
 {
     OsType = 0;
     CurrentDetailDialog = nullptr;
     CurrentPortDialog = nullptr;
     ChosenPort.clear();
+    stateUnreadableSaid = false;
 }
 
 void messageBox(const QString& text)
 {
     platform::Dialogs::instance().ask(Caption, text, platform::DlgIcon::Warning,
                                       platform::DlgButtons::Ok);
+}
+
+QString failureText(const QString& step, int code, const QString& outcome)
+{
+    return QStringLiteral("%1 failed: %2 (error %3)\n%4")
+        .arg(step, platform::systemErrorText(code))
+        .arg(code)
+        .arg(outcome);
+}
+
+void sayIfStateUnreadable()
+{
+    if (stateUnreadableSaid)
+        return;
+    const platform::PrintSystem& system = platform::PrintSystem::instance();
+    const std::optional<QString> why = system.stateError();
+    if (!why)
+        return;
+    stateUnreadableSaid = true;
+    messageBox(failureText(QStringLiteral("Reading the print system's state \"%1\"").arg(system.statePath()),
+                           platform::winerr::InvalidData,
+                           *why + QStringLiteral("\nThe lists stay empty until the file is repaired or removed.")));
 }
 
 namespace {

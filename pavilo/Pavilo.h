@@ -28,6 +28,12 @@ void resetRunState();
 // The program's message boxes: OK only, exclamation icon, the program's name as caption.
 inline const QString Caption = QStringLiteral("Pavilo");
 void messageBox(const QString& text);
+// How a failed call is said: "<step> failed: <system's text> (error <code>)" and the outcome on
+// a line of its own.
+QString failureText(const QString& step, int code, const QString& outcome);
+// Says once per run why the print system's state file cannot be read, when that is why a call
+// failed: every call then fails and the lists stay empty.
+void sayIfStateUnreadable();
 
 inline const QString SuitableLine =
     QStringLiteral("This Driver is suitable for Windows x86 and x64 OS.");

@@ -75,8 +75,10 @@ void SelectPortDialog::FillPortList()
     list->setRowCount(0);
     platform::PrintSystem& system = platform::PrintSystem::instance();
     const std::optional<QList<platform::PortInfo2>> ports = system.enumPorts();
-    if (!ports)
+    if (!ports) {
+        sayIfStateUnreadable();
         return;
+    }
     QStringList names;
     for (int i = 0; i < ports->size() && i < MaxPorts; ++i) {
         const platform::PortInfo2& port = ports->at(i);

@@ -10,10 +10,10 @@
 #include "platform/db/Field.h"
 #include "platform/os/Launcher.h"
 #include "platform/os/Pointer.h"
+#include "platform/os/RegularFile.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/Formatter.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -74,12 +74,14 @@ void TCariKart1::DBImage1DblClick()
                 platform::DlgButtons::Ok);
         return;
     }
-    QFile file(picturePicker_.fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::FileError(QStringLiteral("Dosya okunamadı: %1").arg(picturePicker_.fileName));
-    const QByteArray bytes = file.readAll();
+    // Only from a regular file of a picture's size: a FIFO would hold the window for ever.
+    const platform::RegularFileRead file = platform::readRegularFile(picturePicker_.fileName, platform::MaxPictureBytes);
+    if (!file.ok())
+        throw platform::FileError(QStringLiteral("Dosya okunamadı: %1").arg(picturePicker_.fileName)
+                                  + (file.refused() ? QStringLiteral(" (%1)").arg(file.reason) : QString()));
+    const QByteArray& bytes = file.bytes;
     if (QPixmap probe; !probe.loadFromData(bytes))
-        throw platform::FileError(QStringLiteral("Bu dosya bir resim değil: %1").arg(QFileInfo(file).fileName()));
+        throw platform::FileError(QStringLiteral("Bu dosya bir resim değil: %1").arg(QFileInfo(picturePicker_.fileName).fileName()));
     Table1.fieldByName(QStringLiteral("Resim")).setValue(bytes);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/os/Launcher.h"
 #include "platform/os/PathResolver.h"
 #include "platform/os/Pointer.h"
+#include "platform/os/RegularFile.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
@@ -31,6 +32,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHash>
 #include <QLinearGradient>
 #include <QMenu>
@@ -423,9 +425,13 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
             + (picture.isEmpty() ? QStringLiteral("Default.bmp") : picture);
         auto found = pictures.constFind(path);
         if (found == pictures.constEnd()) {
+            // Only from a regular file: a FIFO under the name would hold the floor plan for ever.
+            const QString file = platform::PathResolver::resolve(path);
+            const platform::RegularFileRead read = platform::readRegularFile(file, platform::MaxPictureBytes);
             QPixmap pm;
-            if (!pm.load(platform::PathResolver::resolve(path)))
-                throw platform::FileError(QStringLiteral("%1 dosyası açılamıyor").arg(path));
+            if (!read.ok() || !pm.loadFromData(read.bytes, QFileInfo(file).suffix().toLatin1().constData()))
+                throw platform::FileError(QStringLiteral("%1 dosyası açılamıyor").arg(path)
+                                          + (read.refused() ? QStringLiteral(": ") + read.reason : QString()));
             found = pictures.insert(path, kelvora::TableButton::fitPicture(pm));
         }
         auto* b = new kelvora::TableButton(platform::Field::toText(qMasalar.value(row, iMasa)),

@@ -135,6 +135,7 @@ void TCIDv5::forget()
     model_.clear();
     serial_.clear();
     reader_.reset();
+    pending_.clear();
 }
 
 void TCIDv5::received(const QByteArray& bytes)
@@ -144,11 +145,12 @@ void TCIDv5::received(const QByteArray& bytes)
         qDebug().noquote() << "caller ID: line dropped:" << why;
         emit diagnostic(QStringLiteral("line dropped: ") + why);
     }
-    for (const Message& m : r.messages) {
-        handle(m);
-        if (!link_)
-            return; // the message ended the link (BUSY)
-    }
+    // A handler may show a message box, whose own event loop brings the next reads here before
+    // it returns: those lines queue behind the ones still waiting, and whichever call runs
+    // takes them in the order the device sent them.
+    pending_ += r.messages;
+    while (!pending_.isEmpty())
+        handle(pending_.takeFirst()); // BUSY ends the link and empties the queue
 }
 
 void TCIDv5::handle(const Message& m)

@@ -62,6 +62,7 @@ private:
     QTimer retry_;
     QPointer<callerid::DeviceLink> link_;
     callerid::LineReader reader_;
+    QList<callerid::Message> pending_; // read, not yet handled
     QString model_;
     QString serial_;
     QString lastProblem_;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,6 +35,10 @@ QString errnoText(const char* what)
 {
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
+
+// What one event reads at most: a device that always has data must not keep the window from
+// its other events.
+constexpr qsizetype ReadChunk = 4096;
 
 } // namespace
 
@@ -78,10 +83,29 @@ SerialLink::~SerialLink() { closeFd(); }
 
 void SerialLink::open()
 {
+    // Only a terminal is a serial device. Anything else named here (a file, a FIFO, memory,
+    // /dev/zero) is refused before it is written, and regular files and FIFOs before they are
+    // even opened: opening is never allowed to create or truncate.
     const QByteArray p = QFile::encodeName(path_);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0) {
+        fail(errnoText("stat"));
+        return;
+    }
+    const QString notSerial = QStringLiteral("not a serial device, not used: %1 ").arg(path_);
+    if (!S_ISCHR(st.st_mode)) {
+        fail(notSerial + QStringLiteral("is no character device"));
+        return;
+    }
     fd_ = ::open(p.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         fail(errnoText("open"));
+        return;
+    }
+    termios t{};
+    // The name may have been pointed elsewhere since the look above: the open one decides.
+    if (::fstat(fd_, &st) != 0 || !S_ISCHR(st.st_mode) || ::tcgetattr(fd_, &t) != 0) {
+        fail(notSerial + QStringLiteral("takes no terminal settings"));
         return;
     }
     // One program at a time: the lock holds against root too, which TIOCEXCL does not.
@@ -90,16 +114,14 @@ void SerialLink::open()
                                   : errnoText("flock"));
         return;
     }
-    if (::isatty(fd_)) {
-        ::ioctl(fd_, TIOCEXCL);
-        // In cooked mode a terminal echoes the host's own queries back as input.
-        if (!makeRaw(fd_, baud_)) {
-            fail(errnoText("tcsetattr"));
-            return;
-        }
-        // What the device said before anyone listened is stale.
-        ::tcflush(fd_, TCIFLUSH);
+    ::ioctl(fd_, TIOCEXCL);
+    // In cooked mode a terminal echoes the host's own queries back as input.
+    if (!makeRaw(fd_, baud_)) {
+        fail(errnoText("tcsetattr"));
+        return;
     }
+    // What the device said before anyone listened is stale.
+    ::tcflush(fd_, TCIFLUSH);
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SerialLink::readReady);
     emit opened();
@@ -107,14 +129,15 @@ void SerialLink::open()
 
 void SerialLink::readReady()
 {
-    char buf[4096];
+    // One read per event; the notifier comes again while more is waiting.
+    char buf[ReadChunk];
     for (;;) {
         if (fd_ < 0)
             return;
         const ssize_t n = ::read(fd_, buf, sizeof buf);
         if (n > 0) {
             emit received(QByteArray(buf, static_cast<qsizetype>(n)));
-            continue;
+            return;
         }
         if (n == 0) {
             fail(QStringLiteral("device closed"));
@@ -172,8 +195,10 @@ SocketLink::SocketLink(const QString& path, QObject* parent)
     , path_(path)
     , socket_(new QLocalSocket(this))
 {
+    // What waits unread stays bounded: past this the socket leaves the rest with the system.
+    socket_->setReadBufferSize(16 * ReadChunk);
     connect(socket_, &QLocalSocket::connected, this, &DeviceLink::opened);
-    connect(socket_, &QLocalSocket::readyRead, this, [this] { emit received(socket_->readAll()); });
+    connect(socket_, &QLocalSocket::readyRead, this, &SocketLink::readSome);
     // The device's last words (BUSY) may come with its hang-up.
     const auto drain = [this] {
         if (!failed_ && socket_->bytesAvailable() > 0)
@@ -196,6 +221,20 @@ void SocketLink::open()
         return;
     }
     socket_->connectToServer(path_);
+}
+
+void SocketLink::readSome()
+{
+    readScheduled_ = false;
+    if (failed_)
+        return;
+    emit received(socket_->read(ReadChunk));
+    // The socket says readyRead only for new bytes, and not while a box that a handler opened
+    // runs its own loop inside the last one: what is left, or came meanwhile, is read next.
+    if (!failed_ && !readScheduled_ && socket_->bytesAvailable() > 0) {
+        readScheduled_ = true;
+        QMetaObject::invokeMethod(this, &SocketLink::readSome, Qt::QueuedConnection);
+    }
 }
 
 bool SocketLink::write(const QByteArray& bytes)

@@ -1,7 +1,8 @@
 #pragma once
-// The byte stream to a caller-ID device: a serial port (raw mode, exclusive lock) or a local
-// socket. A link reports opened() once it can carry lines and lost() once it cannot any more;
-// after lost() it is dead and the owner makes a new one.
+// The byte stream to a caller-ID device: a serial port (a terminal device only; raw mode,
+// exclusive lock) or a local socket. Each event reads a bounded amount. A link reports opened()
+// once it can carry lines and lost() once it cannot any more; after lost() it is dead and the
+// owner makes a new one.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -64,11 +65,13 @@ public:
     void close() override;
 
 private:
+    void readSome();
     void fail(const QString& why);
 
     QString path_;
     QLocalSocket* socket_;
     bool failed_ = false;
+    bool readScheduled_ = false;
 };
 
 // Puts an open terminal into raw mode at a baud rate (rates that termios lacks: 9600).

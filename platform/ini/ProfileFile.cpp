@@ -2,11 +2,13 @@
 
 #include "platform/ini/TextCodec.h"
 #include "platform/os/PathResolver.h"
+#include "platform/os/RegularFile.h"
 #include "platform/ui/AppError.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Parse.h"
 
-#include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <limits>
 #include <optional>
@@ -20,14 +22,13 @@ struct Lines {
     QString lineBreak = QStringLiteral("\n");
 };
 
-Lines load(const QString& path)
+// Far beyond any real settings file; what is larger is something else.
+constexpr qint64 MaxSettingsBytes = 1024 * 1024;
+
+Lines parse(const QByteArray& bytes)
 {
     Lines out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out; // a missing or unreadable file reads as empty, as on Windows
-    const QString text = decodeUtf8Or1254(f.readAll());
-    f.close();
+    const QString text = decodeUtf8Or1254(bytes);
     // Keep the line break of a file that came from elsewhere.
     const qsizetype nl = text.indexOf(u'\n');
     if (nl > 0 && text[nl - 1] == u'\r')
@@ -39,6 +40,39 @@ Lines load(const QString& path)
     if (!out.lines.isEmpty() && out.lines.last().isEmpty())
         out.lines.removeLast(); // the break after the last line
     return out;
+}
+
+// A file that is something else than a settings file (a FIFO, a device, far too large) is said
+// once per run, not at every read.
+void sayRefusedOnce(const QString& path, const QString& reason)
+{
+    static QSet<QString> said;
+    if (said.contains(path))
+        return;
+    said.insert(path);
+    Dialogs::instance().inform(
+        QStringLiteral("%1 okunmadı: %2. Varsayılan ayarlar kullanılıyor.").arg(path, reason));
+}
+
+// What a reader sees: a missing, unreadable or refused file reads as empty, as on Windows.
+Lines load(const QString& path)
+{
+    const RegularFileRead f = readRegularFile(path, MaxSettingsBytes);
+    if (f.refused())
+        sayRefusedOnce(path, f.reason);
+    return f.ok() ? parse(f.bytes) : Lines{};
+}
+
+// What a write starts from: only a missing file counts as empty. A file that cannot be read is
+// not replaced by one that lacks its other keys, nor a FIFO or device written to.
+Lines loadForWrite(const QString& path)
+{
+    const RegularFileRead f = readRegularFile(path, MaxSettingsBytes);
+    if (f.status == RegularFileRead::Status::Missing)
+        return {};
+    if (!f.ok())
+        throw FileError(QStringLiteral("%1 dosyasına yazılamadı: %2").arg(path, f.reason));
+    return parse(f.bytes);
 }
 
 std::optional<QString> sectionName(const QString& line)
@@ -198,7 +232,7 @@ QStringList ProfileFile::keys(const QString& section) const
 void ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     const QString file = path();
-    Lines f = load(file);
+    Lines f = loadForWrite(file);
     // A line break would end the value and start a line of its own.
     QString v = value;
     v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -237,7 +271,7 @@ void ProfileFile::writeBool(const QString& section, const QString& key, bool val
 void ProfileFile::eraseKey(const QString& section, const QString& key)
 {
     const QString file = path();
-    Lines f = load(file);
+    Lines f = loadForWrite(file);
     const qsizetype i = findKey(f.lines, findSection(f.lines, section), key);
     if (i < 0)
         return;

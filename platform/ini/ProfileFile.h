@@ -2,7 +2,9 @@
 // A settings file with the rules of Windows profile files: "[Section]" headers and "Key=Value"
 // lines; section and key names without regard to case, the first match winning; writes change
 // one line in place and keep every other line where it was. The file is read or written anew by
-// every call and held open by none.
+// every call and held open by none. Only a regular file of at most 1 MB is read: anything else
+// standing under the name (a FIFO, a device, a far larger file) reads as a missing file, said
+// once per run in a plain message, and is never written.
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +35,7 @@ public:
     QStringList keys(const QString& section) const;
 
     // These create the file on first use (not its folder) and raise FileError when it cannot be
-    // written.
+    // written, or when what stands under its name cannot be read.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value); // "1" / "0"

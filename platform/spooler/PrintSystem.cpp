@@ -271,18 +271,37 @@ private:
     bool locked_ = false;
 };
 
-std::optional<QJsonObject> PrintSystem::load() const
+std::optional<QJsonObject> PrintSystem::load(QString* why) const
 {
     QFile f(statePath());
     if (!f.exists())
         return defaultState();
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QStringLiteral("It cannot be opened: %1.").arg(f.errorString());
         return std::nullopt;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError) {
+        if (why)
+            *why = QStringLiteral("It is no JSON text: %1 at byte %2.").arg(error.errorString()).arg(error.offset);
         return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        if (why)
+            *why = QStringLiteral("It holds no JSON object.");
+        return std::nullopt;
+    }
     return doc.object();
+}
+
+std::optional<QString> PrintSystem::stateError() const
+{
+    QString why;
+    if (load(&why))
+        return std::nullopt;
+    return why;
 }
 
 bool PrintSystem::save(const QJsonObject& state)
@@ -665,6 +684,24 @@ quintptr PrintSystem::addPrinter(const PrinterInfo2& info)
     openPrinters_.insert(handle);
     succeeded(call, QStringLiteral("handle %1").arg(handle));
     return handle;
+}
+
+std::optional<PrinterInfo2> PrintSystem::getPrinter(const QString& name)
+{
+    const QString call = QStringLiteral("GetPrinter(%1, 2)").arg(q(name));
+    const std::optional<QJsonObject> state = stateFor(QStringLiteral("GetPrinter"));
+    if (!state)
+        return std::nullopt;
+    const QJsonArray printers = state->value("printers").toArray();
+    int code = faultOf(*state, QStringLiteral("GetPrinter"));
+    const int at = code ? -1 : indexOfName(printers, "printerName", name);
+    if (!code && at < 0)
+        code = winerr::InvalidPrinterName;
+    if (failed(call, code))
+        return std::nullopt;
+    const PrinterInfo2 p = printerFromJson(printers.at(at).toObject());
+    succeeded(call, describe(p));
+    return p;
 }
 
 bool PrintSystem::closePrinter(quintptr handle)

@@ -155,6 +155,8 @@ public:
     // A printer handle, or 0.
     quintptr addPrinter(const PrinterInfo2& info);
     bool closePrinter(quintptr handle);
+    // An installed printer's record (opening it by name and asking level 2), or nothing.
+    std::optional<PrinterInfo2> getPrinter(const QString& name);
     std::optional<QList<PortInfo2>> enumPorts();
     std::optional<QStringList> enumMonitors();
     // The monitor's own dialog asks for the new port, owned by owner.
@@ -182,6 +184,9 @@ public:
     QStringList journal() const;
     QString journalPath() const;
     QString statePath() const;
+    // Why the state file cannot be read (every call then fails), or nothing when it can be or
+    // is not there yet.
+    std::optional<QString> stateError() const;
 
     // Setting the emulated system up (tests, and a user trying a failure out by hand). Each
     // change is written to the state file.
@@ -194,7 +199,7 @@ public:
     void removeRegistryKey(RegRoot root, const QString& subKey);
     // The named call fails with code from now on (0: no longer). Names as in the journal:
     // GetVersionEx, IsWow64Process, GetPrinterDriverDirectory, CopyFile, AddPrinterDriver,
-    // AddPrinter, ClosePrinter, EnumPorts, EnumMonitors, AddPort, ConfigurePort, RegOpenKeyEx,
+    // AddPrinter, GetPrinter, ClosePrinter, EnumPorts, EnumMonitors, AddPort, ConfigurePort, RegOpenKeyEx,
     // RegSetValueEx, ShellExecute.
     void setFault(const QString& call, int code);
     // Replaces the real wait (tests: record only).
@@ -212,7 +217,7 @@ private:
     void succeeded(const QString& call, const QString& result);
     // Records one call: "Name(args) -> result".
     void log(const QString& call, const QString& result) const;
-    std::optional<QJsonObject> load() const;
+    std::optional<QJsonObject> load(QString* why = nullptr) const;
     bool save(const QJsonObject& state);
     // The state for one call; nothing (with lastError set) when it cannot be read.
     std::optional<QJsonObject> stateFor(const QString& call);

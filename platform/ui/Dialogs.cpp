@@ -101,15 +101,37 @@ void Dialogs::setAppTitle(const QString& title)
 
 QString Dialogs::displayText(const QString& text)
 {
+    // A message quotes what it is given (a server name from a settings file, a device's text):
+    // laying out a megabyte would hold the window for many seconds, so a box shows the head of
+    // each long line and the first lines of a long text.
     QString out;
-    out.reserve(text.size());
+    out.reserve(qMin<qsizetype>(text.size(), qsizetype(MaxShownLines) * (MaxShownLineChars + 2)));
+    int lines = 1;
+    qsizetype lineChars = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
+            if (lines == MaxShownLines) {
+                if (i + 1 < text.size())
+                    out += QStringLiteral("\n\u2026");
+                break;
+            }
             out += u'\n';
-        } else {
-            out += text[i];
+            ++lines;
+            lineChars = 0;
+        } else if (lineChars < MaxShownLineChars) {
+            // A character outside the basic plane is not cut in half.
+            if (lineChars + 1 == MaxShownLineChars && c.isHighSurrogate()) {
+                lineChars = MaxShownLineChars;
+                continue;
+            }
+            out += c;
+            ++lineChars;
+        } else if (lineChars == MaxShownLineChars) {
+            out += QChar(0x2026);
+            ++lineChars;
         }
     }
     return out;

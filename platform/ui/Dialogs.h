@@ -51,7 +51,11 @@ public:
     static QString appTitle();
     static void setAppTitle(const QString& title);
 
-    // Message text as a label shows it: a lone CR breaks the line as CR LF does.
+    // Message text as a box shows it: a lone CR breaks the line as CR LF does; a line longer
+    // than MaxShownLineChars shows its head and "…", a text of more than MaxShownLines lines its
+    // first lines and a line "…".
+    static constexpr int MaxShownLineChars = 500;
+    static constexpr int MaxShownLines = 40;
     static QString displayText(const QString& text);
 };
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using platform::TCIDv5;
@@ -162,6 +163,41 @@ TEST_P(ControlTest, OneProgramAtATimeHoldsTheDevice)
     // When the first program ends, the second one gets the device.
     first.reset();
     ASSERT_TRUE(identified(*second, QStringLiteral("CID-4L")));
+}
+
+// A handler that shows a message box (a level that is no number) runs the box's own event loop
+// inside the device's read. A call already read with that level, and calls that arrive while
+// the box is open, are all handled, in the order the device sent them, without the device
+// having to send anything more.
+TEST_P(ControlTest, LinesThatArriveWhileAHandlerShowsABoxAreAllHandledInOrder)
+{
+    ASSERT_TRUE(sim->plug());
+    auto c = control();
+    QStringList seen;
+    QObject::connect(c.get(), &platform::ICIDv5::OnSignalA, [&](const QString& level) {
+        seen << QStringLiteral("SIG ") + level;
+        if (level != QStringLiteral("x"))
+            return;
+        // The box is up; the device sends two more calls and then falls silent.
+        sim->call(QStringLiteral("1"), QStringLiteral("0532"));
+        sim->call(QStringLiteral("2"), QStringLiteral("0533"));
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        seen << QStringLiteral("box closed");
+    });
+    QObject::connect(c.get(), &platform::ICIDv5::OnCallerID,
+                     [&](const QString&, const QString&, const QString& number) { seen << QStringLiteral("CALL ") + number; });
+    c->Start();
+    ASSERT_TRUE(identified(*c, QStringLiteral("CID-4L")));
+
+    // The bad level and a call in one piece, as one read brings them.
+    sim->sendRaw(QByteArray("SIG\tx\t0\t0\t0\t0\t0\t0\t0\nCALL\tSN100234\t3\t0531\t\t\n"));
+    const auto calls = [&] { return seen.filter(QStringLiteral("CALL ")); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().size() == 3; }, Wait)) << seen.join(u',').toStdString();
+    EXPECT_EQ(seen.first(), QStringLiteral("SIG x"));
+    EXPECT_EQ(calls(), (QStringList{"CALL 0531", "CALL 0532", "CALL 0533"}));
+    EXPECT_TRUE(seen.contains(QStringLiteral("box closed")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, ControlTest,

@@ -1,7 +1,10 @@
 // The tester's windows driven through a fake control and a recording desktop.
+#include "support/DeviceFlood.h"
 #include "support/FakeCallerId.h"
 #include "support/FakeOs.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Watchdog.h"
+#include "platform/callerid/CIDv5.h"
 #include "platform/ui/ErrorGuard.h"
 
 #include "cidtester/Program.h"
@@ -13,7 +16,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -199,6 +204,50 @@ TEST_F(TesterTest, LevelsMoveTheBarsAndABadLevelGoesToTheMemo)
     }
 }
 
+// Whatever the device calls itself, the window keeps its size and stays on the screen: a long
+// model or serial number is cut with "…" and shown whole in the tool tip.
+TEST_F(TesterTest, LongDeviceTextsNeverChangeTheWindowsSize)
+{
+    fake->model = QStringLiteral("CID-4L");
+    fake->serial = QStringLiteral("SN1");
+    poll();
+    QCoreApplication::processEvents();
+    const QSize size = form->size();
+    const QSize hint = form->sizeHint();
+    EXPECT_EQ(form->ui->Label24->text(), QStringLiteral("Cihaz modeli: CID-4L"));
+    EXPECT_EQ(form->ui->Label24->toolTip(), QString());
+
+    const QString model = QStringLiteral("M") + QString(899, u'W');
+    const QString serial = QStringLiteral("S") + QString(899, u'9');
+    fake->model = model;
+    fake->serial = serial;
+    poll();
+    QCoreApplication::processEvents();
+    // What the window asks of the window manager, and what it got here.
+    EXPECT_EQ(form->sizeHint(), hint);
+    EXPECT_EQ(form->size(), size);
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(form->ui->tek->mapToGlobal(QPoint(0, 0)), form->ui->tek->size())))
+        << "the signal box left the screen";
+    struct Shown {
+        QLabel* label;
+        QString full;
+    };
+    for (const Shown& s : {Shown{form->ui->Label24, QStringLiteral("Cihaz modeli: ") + model},
+                           Shown{form->ui->Label25, QStringLiteral("Seri no: ") + serial}}) {
+        SCOPED_TRACE(s.label->objectName().toStdString());
+        EXPECT_TRUE(s.label->text().endsWith(QStringLiteral("\u2026")));
+        EXPECT_TRUE(s.full.startsWith(s.label->text().chopped(1)));
+        EXPECT_LE(s.label->fontMetrics().horizontalAdvance(s.label->text()), s.label->contentsRect().width());
+        EXPECT_EQ(s.label->toolTip(), s.full);
+    }
+    // Back to a short text: whole again, without a tool tip.
+    fake->model = QStringLiteral("CID-2L");
+    poll();
+    EXPECT_EQ(form->ui->Label24->text(), QStringLiteral("Cihaz modeli: CID-2L"));
+    EXPECT_EQ(form->ui->Label24->toolTip(), QString());
+}
+
 TEST_F(TesterTest, TheMemoKeepsItsLastTwoLinesAndErrorsCarryTheTime)
 {
     EXPECT_EQ(memoText(), StartA + u'\n' + StartB);
@@ -297,6 +346,43 @@ TEST_F(TesterTest, TheDiagramWindowOpensFromTheMenuGrowsOnAClickAndClosesOnEsc)
     form->BalantKlavuzu1->trigger();
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_EQ(Form2->geometry(), TForm2::shownGeometry(screen));
+}
+
+// A device that never falls silent, on a pseudo-terminal and on a socket: the window's own poll
+// still comes every half second and shows the device.
+TEST(TesterFlood, TheWindowAnswersWhileTheDeviceNeverStops)
+{
+    QByteArray bytes = "IDENT\tCID-FLOOD\tSN9\n";
+    for (int i = 0; i < 30; ++i)
+        bytes += QByteArray("SIG\t") + QByteArray::number(i % 30) + "\t1\t2\t3\t0\t0\t0\t0\n";
+    bytes += "SIG\tx\t0\t0\t0\t0\t0\t0\t0\n"; // a bad level: its error goes to the memo
+    bytes += QByteArray(2000, 'z') + '\n';          // dropped as over-long
+    for (const auto mode : {test::DeviceFlood::Mode::Pty, test::DeviceFlood::Mode::Socket}) {
+        SCOPED_TRACE(mode == test::DeviceFlood::Mode::Pty ? "pseudo-terminal" : "socket");
+        QTemporaryDir dir;
+        test::DeviceFlood flood(mode, dir.filePath(QStringLiteral("cid")), bytes);
+        ASSERT_TRUE(flood.errorString().isEmpty()) << flood.errorString().toStdString();
+        test::Watchdog dog("the tester under a flood", 30000);
+        initialiseApplication();
+        auto* control = new platform::TCIDv5(flood.endpoint());
+        control->setRetryInterval(20);
+        RecordingDesktop::Log desk;
+        TForm1 form(control, std::make_unique<RecordingDesktop>(desk));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control->isOpen(); }, 3000));
+
+        constexpr int FloodMs = 3000;
+        flood.start(FloodMs);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return form.ui->Label24->text() == QStringLiteral("Cihaz modeli: CID-FLOOD"); }, FloodMs));
+        EXPECT_LT(clock.elapsed(), 2000) << "the window's poll waited for the device to fall silent";
+        EXPECT_EQ(form.ui->Label9->text(), QStringLiteral("Cihaz bağlı"));
+        EXPECT_TRUE(form.memoLines().last().endsWith(QStringLiteral("'x' geçerli bir tamsayı değil")));
+        flood.stop();
+        EXPECT_GT(flood.written(), 0);
+    }
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include "platform/ini/ProfileFile.h"
 #include "platform/ini/TextCodec.h"
 #include "platform/ui/AppError.h"
+#include "support/NotAFile.h"
+#include "support/ScriptedDialogs.h"
+#include "support/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using platform::ProfileFile;
 
@@ -308,4 +313,68 @@ TEST(TextCodec, Windows1254RoundTripAndUnmappableCharacters)
     }
     EXPECT_EQ(platform::encodeWindows1254(QString::fromUtf8("Ð ž ✓ ₺")), QByteArray("? ? ? ?"))
         << "letters outside the Turkish page";
+}
+
+// Something other than a settings file under the name: a FIFO (whose open would wait for a
+// writer for ever), a device that never ends, a file far larger than any settings file. Each
+// reads as a missing file, said once; a write refuses it and leaves it as it was.
+TEST_F(ProfileFileTest, WhatIsNoSettingsFileReadsAsMissingAndIsNeverWritten)
+{
+    int n = 0;
+    for (const test::NotAFileCase& c : test::NotAFileCases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QStringLiteral("Kelvora%1.INI").arg(++n));
+        // The oversized one holds the key, so that reading it would show.
+        ASSERT_TRUE(test::makeNotAFile(c.kind, path, 1024 * 1024 + 1, "[Tanimlar]\nKasa=Bar\n"));
+        const QString reason = c.kind == test::NotAFile::Oversized ? QStringLiteral("1 MB'tan büyük")
+                                                                   : QStringLiteral("bir dosya değil");
+        const QFileInfo before(path);
+        test::Watchdog dog(std::string("reading a settings file that is a ") + c.name, 3000);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.expectInform(path + QStringLiteral(" okunmadı: ") + reason
+                             + QStringLiteral(". Varsayılan ayarlar kullanılıyor."));
+        ProfileFile ini(path);
+        EXPECT_EQ(ini.readString("Tanimlar", "Kasa", "Merkez Kasa"), "Merkez Kasa");
+        EXPECT_TRUE(ini.readBool("Tanimlar", "Yazdir", true));
+        EXPECT_FALSE(ini.hasSection("Tanimlar"));
+        dialogs.verify();
+        try {
+            ini.writeString("Tanimlar", "Kasa", "Yeni");
+            ADD_FAILURE() << "written";
+        } catch (const platform::FileError& e) {
+            EXPECT_EQ(e.message(), path + QStringLiteral(" dosyasına yazılamadı: ") + reason);
+        }
+        EXPECT_THROW(ini.eraseKey("Tanimlar", "Kasa"), platform::FileError);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+    }
+}
+
+TEST_F(ProfileFileTest, AFileUpToTheBoundIsRead)
+{
+    QByteArray bytes = "[Tanimlar]\nKasa=Bar\n";
+    bytes += QByteArray(1024 * 1024 - bytes.size() - 1, ';') + '\n';
+    put(bytes);
+    testsupport::ScriptedDialogs noPrompt;
+    ProfileFile ini(file());
+    EXPECT_EQ(ini.readString("Tanimlar", "Kasa", ""), "Bar");
+    ini.writeString("Tanimlar", "Kasa", "Bir");
+    EXPECT_EQ(ini.readString("Tanimlar", "Kasa", ""), "Bir");
+}
+
+// A file that cannot be read is not replaced by one holding only the key being written.
+TEST_F(ProfileFileTest, AnUnreadableFileIsNotOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    put("[Tanimlar]\nKasa=Bar\nDepo=D\n");
+    QFile::setPermissions(file(), QFileDevice::WriteOwner);
+    testsupport::ScriptedDialogs noPrompt;
+    ProfileFile ini(file());
+    EXPECT_EQ(ini.readString("Tanimlar", "Kasa", "Merkez Kasa"), "Merkez Kasa");
+    EXPECT_THROW(ini.writeString("Tanimlar", "Kasa", "Yeni"), platform::FileError);
+    QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(text(), "[Tanimlar]\nKasa=Bar\nDepo=D\n");
 }

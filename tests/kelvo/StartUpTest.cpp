@@ -11,10 +11,13 @@
 #include "kelvora/backoffice/GunlukHesap.h"
 #include "kelvora/backoffice/GunlukRap.h"
 #include "platform/ui/AppError.h"
+#include "support/NotAFile.h"
+#include "support/Watchdog.h"
 #include <QPushButton>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -45,6 +48,38 @@ TEST(KelvoStartUp, WithoutSettingsFilesConnectsWithTheDefaults)
     // Nothing disabled the delete item at the login.
     EXPECT_TRUE(Menu1->deleteRightSnapshot());
     EXPECT_EQ(t.hint(QStringLiteral("M3")), QStringLiteral("7"));
+}
+
+// Settings files that are no settings files: a FIFO (whose open would wait for ever before any
+// window shows) and a file far larger than any settings file. Each is said once and read as
+// missing, so the terminal starts with the defaults; neither is written.
+TEST(KelvoStartUp, SettingsFilesThatAreNoSettingsFilesAreSaidOnceAndReadAsMissing)
+{
+    Terminal t(kRestaurant, QStringLiteral("ADMIN"));
+    const QString dunmar = t.term.dir() + QStringLiteral("/Dunmar.INI");
+    const QString kelvora = t.term.dir() + QStringLiteral("/Kelvora.INI");
+    QFile::remove(dunmar);
+    ASSERT_TRUE(test::makeNotAFile(test::NotAFile::Fifo, dunmar));
+    ASSERT_TRUE(test::makeNotAFile(test::NotAFile::Oversized, kelvora, 2 * 1024 * 1024,
+                                   "[Tanimlar]\nYazdir=0\nEkranSure=3\n"));
+    const qint64 size = QFileInfo(kelvora).size();
+    test::Watchdog dog("the start-up with settings files that are no settings files", 20000);
+    const QString defaults = QStringLiteral(". Varsayılan ayarlar kullanılıyor.");
+    // The settings window reads its file first, when the windows are made.
+    t.dialogs.expectInform(kelvora + QStringLiteral(" okunmadı: 1 MB'tan büyük") + defaults);
+    t.dialogs.expectInform(dunmar + QStringLiteral(" okunmadı: bir dosya değil") + defaults);
+    // The order window's first close keeps its place in the same file: refused, never written.
+    t.dialogs.expectError(kelvora + QStringLiteral(" dosyasına yazılamadı: 1 MB'tan büyük"));
+    t.startUp();
+    t.dialogs.verify();
+    EXPECT_TRUE(Menu1->ADOConnection1.isOpen());
+    EXPECT_EQ(t.pane("RzStatusPane4"), QStringLiteral("ADMIN"));
+    EXPECT_TRUE(Menu1->startupPrintFlag());
+    EXPECT_EQ(Menu1->idleLimit(), 0);
+    EXPECT_EQ(t.logins, 1);
+    EXPECT_EQ(Menu1->tableButtons().size(), 4);
+    EXPECT_EQ(QFileInfo(kelvora).size(), size);
+    EXPECT_FALSE(QFileInfo(dunmar).isFile());
 }
 
 TEST(KelvoStartUp, ConnectionTextByAuthentication)

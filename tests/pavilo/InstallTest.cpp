@@ -271,8 +271,27 @@ TEST_F(PaviloTest, ExistingPrinterKeepsItsPortAndStillBecomesTheDefault)
     dialogs.verify();
     EXPECT_EQ(sys->printers().size(), 1);
     EXPECT_EQ(sys->printer("TX-K2(Cut) Series")->portName, "COM1:");
-    // The default names the printer that is there, on the port the user chose.
-    EXPECT_EQ(sys->registryText(platform::RegRoot::CurrentUser, kWindowsKey, "Device"), kDevice);
+    // The default names the printer that is there, on the port it really has.
+    EXPECT_EQ(sys->registryText(platform::RegRoot::CurrentUser, kWindowsKey, "Device"),
+              QStringLiteral("TX-K2(Cut) Series,winspool,COM1:"));
+}
+
+// When the port of the printer that is there cannot be read, no "Device" names a wrong one.
+TEST_F(PaviloTest, ExistingPrinterWhosePortCannotBeReadDoesNotBecomeTheDefault)
+{
+    expectMessage("Completed!");
+    install({}, [](pavilo::SelectPortDialog& d) { clickRow(d.ui->PortList, 3); });
+    sys->setFault("GetPrinter", 5);
+    expectMessage("The printer \"TX-K2(Cut) Series\" exists already; it was not created again and keeps "
+                  "its own port.");
+    expectMessage("Reading the port of the printer \"TX-K2(Cut) Series\" failed: Access is denied. (error 5)\n"
+                  "It was not made the default printer.");
+    expectMessage("Completed!");
+    install();
+    dialogs.verify();
+    EXPECT_EQ(sys->registryText(platform::RegRoot::CurrentUser, kWindowsKey, "Device"),
+              QStringLiteral("TX-K2(Cut) Series,winspool,COM1:"));
+    EXPECT_EQ(journalCount("RegSetValueEx"), 1);
 }
 
 TEST_F(PaviloTest, UntickedDefaultLeavesTheRegistryAlone)

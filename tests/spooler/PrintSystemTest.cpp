@@ -336,6 +336,21 @@ TEST_F(PrintSystemTest, UnreadableStateIsLeftAloneAndEveryCallFails)
     EXPECT_EQ(read(sys->statePath()), "{ not json");
 }
 
+TEST_F(PrintSystemTest, GetPrinterAnswersWithThePrinterAsItIs)
+{
+    installSampleDriver(PrintSystem::EnvX64);
+    sys->setWow64(1);
+    PrinterInfo2 p = samplePrinter("COM2:");
+    ASSERT_NE(sys->addPrinter(p), 0u);
+    const std::optional<PrinterInfo2> got = sys->getPrinter(p.printerName.toUpper());
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, p);
+    EXPECT_EQ(sys->lastError(), winerr::Success);
+    EXPECT_FALSE(sys->getPrinter("Yok"));
+    EXPECT_EQ(sys->lastError(), winerr::InvalidPrinterName);
+    EXPECT_TRUE(sys->journal().last().startsWith("GetPrinter(\"Yok\", 2) -> error 1801"));
+}
+
 TEST_F(PrintSystemTest, TwoProgramsOnOneSystemSeeEachOthersChanges)
 {
     PrintSystem other(sys->root());

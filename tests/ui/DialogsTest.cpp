@@ -134,6 +134,35 @@ TEST(Dialogs, ALoneCarriageReturnBreaksTheLine)
         EXPECT_EQ(Dialogs::displayText(QString::fromUtf8(c.in)).toStdString(), c.want);
 }
 
+// What a box quotes may be anything a file or device held: a long line shows its head, a long
+// text its first lines; ordinary messages are shown as they are.
+TEST(Dialogs, ABoxShowsABoundedPartOfWhatItQuotes)
+{
+    const QString ell = QStringLiteral("\u2026");
+    const QString line500(500, u'a');
+    QStringList fortyLines;
+    for (int i = 1; i <= 40; ++i)
+        fortyLines << QStringLiteral("satır %1").arg(i);
+    QString emoji500 = QString(499, u'b') + QStringLiteral("\U0001F600");
+    struct Case {
+        const char* name;
+        QString in, want;
+    };
+    const Case cases[] = {
+        {"ordinary", QStringLiteral("Bağlantı kurulamadı.\r\nSunucu: .\\SQLEXPRESS"),
+         QStringLiteral("Bağlantı kurulamadı.\nSunucu: .\\SQLEXPRESS")},
+        {"a line at the bound", line500, line500},
+        {"a line past it", QStringLiteral("Sunucu: ") + QString(1024 * 1024, u'x') + QStringLiteral("\nson"),
+         QStringLiteral("Sunucu: ") + QString(492, u'x') + ell + QStringLiteral("\nson")},
+        {"a pair of surrogates at the cut", emoji500 + u'c', QString(499, u'b') + ell},
+        {"forty lines", fortyLines.join(u'\r'), fortyLines.join(u'\n')},
+        {"more lines", fortyLines.join(u'\n') + QStringLiteral("\nfazla\nfazla"),
+         fortyLines.join(u'\n') + QStringLiteral("\n") + ell},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dialogs::displayText(c.in), c.want) << c.name;
+}
+
 // What a real message box showed, read while it was open.
 struct SeenBox {
     QString title, text;
@@ -233,6 +262,22 @@ TEST(QtDialogs, AMessageBoxBelongsToTheModalFormAndLeavesItActive)
     EXPECT_EQ(seen.parent, &card);
     EXPECT_EQ(activeAfter, &card);
     EXPECT_EQ(deactivations, 1); // only when it closed
+}
+
+// A megabyte quoted in an error (a server name from a damaged settings file) is shown at once,
+// as a bounded part.
+TEST(QtDialogs, AHugeQuotedValueShowsAtOnce)
+{
+    QtDialogs dlg;
+    const QString huge = QStringLiteral("Sunucuya bağlanılamadı: ") + QString(1024 * 1024, u'S');
+    SeenBox seen;
+    answerNextBox(seen, QMessageBox::Ok);
+    QElapsedTimer clock;
+    clock.start();
+    dlg.showError(huge + QStringLiteral("\n") + QString(200000, u'\n'));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LE(seen.text.size(), Dialogs::MaxShownLines * (Dialogs::MaxShownLineChars + 2));
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Sunucuya bağlanılamadı: SSS")));
 }
 
 } // namespace
