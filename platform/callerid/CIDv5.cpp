@@ -3,6 +3,7 @@
 #include "platform/callerid/DeviceLink.h"
 #include "platform/ini/ProfileFile.h"
 #include "platform/os/Clock.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -116,6 +117,7 @@ void TCIDv5::linkOpened()
 void TCIDv5::linkLost(const QString& why)
 {
     forget();
+    const bool refused = link_ && link_->refused();
     if (DeviceLink* l = link_.data()) {
         link_ = nullptr;
         l->disconnect(this);
@@ -127,6 +129,16 @@ void TCIDv5::linkLost(const QString& why)
         lastProblem_ = why;
         qDebug().noquote() << "caller ID:" << endpoint_ << why;
         emit diagnostic(why);
+        // A wrong setting, not a device that is away: the user must hear of it (once), after
+        // the handler that tried it has returned.
+        if (refused)
+            QMetaObject::invokeMethod(this, [this] {
+                Dialogs::instance().inform(
+                    QStringLiteral("CallerID.ini içinde arayan numara cihazı olarak verilen \"%1\" bir seri "
+                                   "port değil; kullanılmıyor ve ona hiçbir şey yazılmıyor. CallerID.ini "
+                                   "içindeki Device ayarını düzeltin.")
+                        .arg(endpoint_.section(u':', 1)));
+            }, Qt::QueuedConnection);
     }
 }
 

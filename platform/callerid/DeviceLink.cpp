@@ -94,6 +94,7 @@ void SerialLink::open()
     }
     const QString notSerial = QStringLiteral("not a serial device, not used: %1 ").arg(path_);
     if (!S_ISCHR(st.st_mode)) {
+        refused_ = true;
         fail(notSerial + QStringLiteral("is no character device"));
         return;
     }
@@ -105,6 +106,7 @@ void SerialLink::open()
     termios t{};
     // The name may have been pointed elsewhere since the look above: the open one decides.
     if (::fstat(fd_, &st) != 0 || !S_ISCHR(st.st_mode) || ::tcgetattr(fd_, &t) != 0) {
+        refused_ = true;
         fail(notSerial + QStringLiteral("takes no terminal settings"));
         return;
     }

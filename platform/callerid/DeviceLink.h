@@ -25,6 +25,12 @@ public:
     virtual bool isOpen() const = 0;
     // Ends the link without reporting lost().
     virtual void close() = 0;
+    // After lost(): what was named is no device at all (a file, a FIFO, /dev/zero); trying it
+    // again cannot help until the setting is mended.
+    bool refused() const { return refused_; }
+
+protected:
+    bool refused_ = false;
 
 signals:
     void opened();

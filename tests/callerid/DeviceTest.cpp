@@ -1,6 +1,7 @@
 // What the control accepts as a device, and a device that never stops sending.
 #include "platform/callerid/CIDv5.h"
 #include "support/DeviceFlood.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Watchdog.h"
 
 #include <QDir>
@@ -64,11 +65,18 @@ TEST(SerialDevice, AnythingButATerminalIsRefusedBeforeItIsWritten)
         SCOPED_TRACE(c.name);
         // A device that was taken for a serial port and read would hold the thread for good.
         test::Watchdog dog(std::string("the control on ") + c.name, 10000);
+        // The user hears of the wrong setting once.
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.expectInform(QStringLiteral("CallerID.ini içinde arayan numara cihazı olarak verilen \"%1\" bir seri "
+                                            "port değil; kullanılmıyor ve ona hiçbir şey yazılmıyor. CallerID.ini "
+                                            "içindeki Device ayarını düzeltin.")
+                                 .arg(c.path));
         TCIDv5 control(QStringLiteral("serial:") + c.path);
         control.setRetryInterval(20);
         QSignalSpy notes(&control, &TCIDv5::diagnostic);
         control.Start();
         QTest::qWait(200); // some ten retries
+        dialogs.verify();
         EXPECT_FALSE(control.isOpen());
         EXPECT_EQ(control.Command(QStringLiteral("devicemodel")), QString());
         // Said in plain words, once, not at every retry.
