@@ -167,10 +167,13 @@ TCariKart1::TCariKart1(QWidget* parent)
                      &platform::Query::afterEdit, &platform::Query::afterPost, &platform::Query::afterCancel,
                      &platform::Query::afterDelete})
         connect(&Table1, sig, this, [this] { applyEditState(); });
+    // Totals, caption and status bar belong to the record shown, however it came on screen (a
+    // search, "Yeni Ekle", the customer search's "Cari Kart", a save, a delete).
     connect(&Table1, &platform::Query::afterScroll, this, [this] {
         refreshRecord();
-        Table12AfterScroll();
+        followRecord();
     });
+    connect(&Table1, &platform::Query::afterPost, this, [this] { followRecord(); });
     connect(&Table1, &platform::Query::rowChanged, this, [this](int row) {
         if (row == Table1.currentRow())
             refreshRecord();
@@ -431,10 +434,14 @@ void TCariKart1::applyEditState()
     paintBase(ui->DBEdit1, codeWhite_ ? QColor(Qt::white) : Grey);
 }
 
+void TCariKart1::followRecord()
+{
+    Table12AfterScroll();
+    platform::guarded([&] { CariBakiyeGoster(); });
+}
+
 void TCariKart1::Table12AfterScroll()
 {
-    if (Form::activeForm() != this)
-        return;
     ui->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))->setText(QString::number(Table1.recNo()));
     ui->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel2"))->setText(QString::number(Table1.recordCount()));
 }
