@@ -72,6 +72,9 @@ public:
         const QVariant v = index.data(Qt::EditRole);
         if (index.column() == TOrderLineGrid::cxGrid1Fiyat || index.column() == TOrderLineGrid::cxGrid1Tutar)
             option->text = v.isNull() ? QString() : Formatter::number(Field::toFloat(v), Formatter::AmountFormat);
+        if (index.column() == TOrderLineGrid::cxGrid1Miktar
+            && (platform::parse::isWholeNumber(v) || platform::parse::isFloatingNumber(v)))
+            option->text = Formatter::quantity(v.toDouble());
         if (TOrderLineGrid::isNumeric(index.column()))
             option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
