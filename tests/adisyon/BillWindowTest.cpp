@@ -205,6 +205,20 @@ TEST(BillWindow, PrintShowsTheTotalsTheGuestOwes)
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << " not in " << printed.join(u'|').toStdString();
 }
 
+TEST(BillWindow, PrintWithoutAnyPrinterSaysSo)
+{
+    BillTerminal t;
+    t.withBillDesign();
+    test::FakeReportPrinter printers({}, {});
+    t.openBill();
+    t.dialogs.expectInform(QStringLiteral("Yazıcı bulunamadı, adisyon yazdırılamadı!"));
+    BillTerminal::click(t.bill().RzToolButton5);
+    t.dialogs.verify();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_TRUE(AdisyonForm1->isVisible());
+}
+
 TEST(BillWindow, APrintsDiscountBeyondTheStoredLinesIsRefusedAndNothingPrinted)
 {
     BillTerminal t;
