@@ -647,11 +647,11 @@ bool TSiparisForm1::newTableBill(const QString& masa, qint64 tableId)
     return true;
 }
 
-void TSiparisForm1::newOrder()
+void TSiparisForm1::newOrder(const QString& tipi)
 {
     forgetUnsavedHeader();
     openHeaderDatasets();
-    unsavedDocNo_ = insertHeader(kelvora::records::TypeOrder, false);
+    unsavedDocNo_ = insertHeader(tipi, false);
     showNewDocument();
 }
 

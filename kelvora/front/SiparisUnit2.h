@@ -2,6 +2,7 @@
 // The order window: the open-order list, the current document's header and line grid, saving
 // and kitchen queueing. One current document at a time.
 #include "kelvora/data/Documents.h"
+#include "kelvora/data/Records.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Form.h"
 
@@ -131,8 +132,8 @@ public:
     // A bill for the table (empty name: no table; Id 0: the table of that name). False when
     // another terminal took the table first: nothing is kept and the window is not shown.
     bool newTableBill(const QString& masa, qint64 tableId = 0);
-    // A table-less order.
-    void newOrder();
+    // A table-less order, stored with `tipi` (an order's own "Açık" unless told otherwise).
+    void newOrder(const QString& tipi = kelvora::records::TypeOrder);
 
     // Removes the header this window made and has not saved (the program is ending).
     void discardUnsavedHeader();
