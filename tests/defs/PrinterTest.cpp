@@ -5,6 +5,7 @@
 #include "kelvora/data/GroupMask.h"
 #include "kelvora/front/SiparisUnit2.h"
 #include "platform/ui/AppError.h"
+#include "support/Columns.h"
 
 #include <QAbstractItemView>
 
@@ -202,4 +203,29 @@ TEST(Printers, GroupsBeyondTheSixtyFourthCannotBeTicked)
     t.press(YaziciTanim1, Nav::Post);
     EXPECT_EQ(t.value(QStringLiteral("SELECT GrupAdi FROM YaziciTanim")).toString(), QStringLiteral("9223372036854775808"));
     EXPECT_EQ(YaziciTanim1->definitionGroups(0), QStringLiteral("G64"));
+}
+
+TEST(Printers, TheDemosDefinitionsShowWholeAtTheWindowsSize)
+{
+    // The demo's printers and groups: two definitions, a design name, several groups each.
+    DefsTerminal t(QStringLiteral(R"(
+INSERT INTO Gruplar (Id, Grup) VALUES (1, 'Çorbalar'), (2, 'Ana Yemekler'), (3, 'Tatlılar'),
+  (4, 'Sıcak İçecekler'), (5, 'Soğuk İçecekler'), (6, 'Oyun');
+INSERT INTO YaziciTanim (Id, YaziciAdi, DizaynAdi, GrupAdi) VALUES
+  (1, 'Mutfak', 'Mutfak1.frf', '7'), (2, 'Bar', 'Bar1.frf', '24');
+)"));
+    YaziciTanim1->show();
+    QCoreApplication::processEvents();
+    test::picture(YaziciTanim1, QStringLiteral("YaziciTanim"));
+    QTableView* v = grid()->view();
+    // The design cell shares its width with its "…" button.
+    const int button = grid()->cellButtonRect(0, TYaziciTanim1::DesignColumn).width();
+    for (int row = 0; row < 2; ++row)
+        for (int c : {int(TYaziciTanim1::NameColumn), int(TYaziciTanim1::DesignColumn)}) {
+            const QString text = grid()->displayText(row, c);
+            EXPECT_GE(v->columnWidth(c), test::widthToShow(v, text, c == TYaziciTanim1::DesignColumn ? button : 0))
+                << text.toStdString();
+        }
+    EXPECT_TRUE(test::fitsWithoutScrolling(v));
+    YaziciTanim1->close();
 }
