@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <cmath>
@@ -103,9 +104,17 @@ TCariKart1::TCariKart1(QWidget* parent)
     DataSource1->setReadOnly(true);
     DataSource1->bindView(ui->DBGrid1);
     ui->DBGrid1->verticalHeader()->hide();
-    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    ui->DBGrid1->setColumnWidth(0, 60);
-    ui->DBGrid1->setColumnWidth(1, 200);
+    // Code and phone as wide as their usual texts, the title the rest of the list's width, so
+    // that the phone is read without scrolling sideways.
+    {
+        const QFontMetrics fm(ui->DBGrid1->font());
+        const int margins = 2 * (ui->DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->DBGrid1) + 1) + 8;
+        auto* header = ui->DBGrid1->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(1, QHeaderView::Stretch);
+        ui->DBGrid1->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("000000")) + margins);
+        ui->DBGrid1->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("0000 000 00 00")) + margins);
+    }
 
     // The account list is for viewing only: movements belong to the accounting side.
     DataSource2 = new platform::DatasetModel(ADOQuery2, this);
