@@ -12,6 +12,7 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Parse.h"
 
 #include <QAction>
@@ -34,10 +35,9 @@
 
 using platform::Field;
 using platform::Formatter;
+using platform::isEnter;
 
 namespace {
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 void paintBase(QWidget* w, const QColor& c)
 {
