@@ -9,6 +9,7 @@
 #include "platform/db/Field.h"
 #include "platform/os/Pointer.h"
 #include "platform/ui/AppError.h"
+#include "platform/ui/ComboList.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
@@ -722,15 +723,6 @@ void TCariKart1::SpeedButton2Click()
 
 void TCariKart1::loadLookups()
 {
-    const auto fill = [this](QComboBox* box, const QStringList& items) {
-        const QString text = box->currentText();
-        const QSignalBlocker block(box);
-        refreshing_ = true;
-        box->clear();
-        box->addItems(items);
-        box->setEditText(text);
-        refreshing_ = false;
-    };
     const auto column = [this](const QString& sql) {
         ADOQuery1.close();
         ADOQuery1.setSql(sql);
@@ -742,11 +734,11 @@ void TCariKart1::loadLookups()
         items.removeDuplicates();
         return items;
     };
-    fill(ui->DBLookupComboBox2, column(QStringLiteral("SELECT Satici FROM Plasiyerler Order By Id")));
+    platform::refillList(ui->DBLookupComboBox2, column(QStringLiteral("SELECT Satici FROM Plasiyerler Order By Id")));
     CariGrupTan1->openList();
-    fill(ui->DBLookupComboBox3, CariGrupTan1->groups());
-    fill(ui->DBLookupComboBox1, column(QStringLiteral("SELECT DISTINCT FiyatTipi FROM CariKart")));
-    fill(ui->DBLookupComboBox4, column(QStringLiteral("SELECT DISTINCT DovizTipi FROM CariKart")));
+    platform::refillList(ui->DBLookupComboBox3, CariGrupTan1->groups());
+    platform::refillList(ui->DBLookupComboBox1, column(QStringLiteral("SELECT DISTINCT FiyatTipi FROM CariKart")));
+    platform::refillList(ui->DBLookupComboBox4, column(QStringLiteral("SELECT DISTINCT DovizTipi FROM CariKart")));
 }
 
 // ---- show, close, focus

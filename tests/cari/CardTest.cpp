@@ -360,7 +360,7 @@ TEST_F(CardTest, GroupsAreKeptFromTheGrupBoxWithoutClosingTheCard)
     CariKart1->showCustomer(QStringLiteral("1"));
     ASSERT_TRUE(activate(CariKart1));
     click(kart().ToolButton11);
-    EXPECT_EQ(kart().DBLookupComboBox3->count(), 1);
+    EXPECT_EQ(kart().DBLookupComboBox3->count(), 2); // TOPTAN, and the empty choice last
     auto driver = testsupport::onModal<TCariGrupTan1>([](TCariGrupTan1& g) {
         auto* nav = g.findChild<platform::DbNavigator*>(QStringLiteral("DBNavigator1"));
         click(nav->button(platform::DbNavigator::Button::Insert));
@@ -383,7 +383,8 @@ TEST_F(CardTest, GroupsAreKeptFromTheGrupBoxWithoutClosingTheCard)
     EXPECT_TRUE(CariKart1->Table1.isEditing());
     EXPECT_EQ(db("SELECT group_concat(CariGrup) FROM (SELECT CariGrup FROM CGrupTan ORDER BY 1)").toString(),
               QStringLiteral("PERAKENDE,TOPTAN"));
-    ASSERT_EQ(kart().DBLookupComboBox3->count(), 2);
+    ASSERT_EQ(kart().DBLookupComboBox3->count(), 3);
+    EXPECT_EQ(kart().DBLookupComboBox3->itemText(2), QString());
     kart().DBLookupComboBox3->setCurrentIndex(0);
     emit kart().DBLookupComboBox3->activated(0);
     click(kart().ToolButton6);
