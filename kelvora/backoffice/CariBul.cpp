@@ -15,6 +15,7 @@
 #include "platform/ui/AppError.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
+#include "platform/ui/Keys.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -25,17 +26,7 @@
 
 using kelvora::data::SearchBy;
 
-namespace {
-
-bool isEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-} // namespace
+using platform::isEnter;
 
 TCariBul1::TCariBul1(QWidget* parent)
     : platform::Form(parent)

@@ -9,9 +9,11 @@
 #include "platform/db/Field.h"
 #include "platform/os/Pointer.h"
 #include "platform/ui/AppError.h"
+#include "platform/ui/ComboList.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Parse.h"
 
 #include <QAction>
@@ -27,16 +29,16 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <cmath>
 
 using platform::Field;
 using platform::Formatter;
+using platform::isEnter;
 
 namespace {
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 void paintBase(QWidget* w, const QColor& c)
 {
@@ -103,9 +105,17 @@ TCariKart1::TCariKart1(QWidget* parent)
     DataSource1->setReadOnly(true);
     DataSource1->bindView(ui->DBGrid1);
     ui->DBGrid1->verticalHeader()->hide();
-    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    ui->DBGrid1->setColumnWidth(0, 60);
-    ui->DBGrid1->setColumnWidth(1, 200);
+    // Code and phone as wide as their usual texts, the title the rest of the list's width, so
+    // that the phone is read without scrolling sideways.
+    {
+        const QFontMetrics fm(ui->DBGrid1->font());
+        const int margins = 2 * (ui->DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->DBGrid1) + 1) + 8;
+        auto* header = ui->DBGrid1->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(1, QHeaderView::Stretch);
+        ui->DBGrid1->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("000000")) + margins);
+        ui->DBGrid1->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("0000 000 00 00")) + margins);
+    }
 
     // The account list is for viewing only: movements belong to the accounting side.
     DataSource2 = new platform::DatasetModel(ADOQuery2, this);
@@ -167,10 +177,13 @@ TCariKart1::TCariKart1(QWidget* parent)
                      &platform::Query::afterEdit, &platform::Query::afterPost, &platform::Query::afterCancel,
                      &platform::Query::afterDelete})
         connect(&Table1, sig, this, [this] { applyEditState(); });
+    // Totals, caption and status bar belong to the record shown, however it came on screen (a
+    // search, "Yeni Ekle", the customer search's "Cari Kart", a save, a delete).
     connect(&Table1, &platform::Query::afterScroll, this, [this] {
         refreshRecord();
-        Table12AfterScroll();
+        followRecord();
     });
+    connect(&Table1, &platform::Query::afterPost, this, [this] { followRecord(); });
     connect(&Table1, &platform::Query::rowChanged, this, [this](int row) {
         if (row == Table1.currentRow())
             refreshRecord();
@@ -431,10 +444,14 @@ void TCariKart1::applyEditState()
     paintBase(ui->DBEdit1, codeWhite_ ? QColor(Qt::white) : Grey);
 }
 
+void TCariKart1::followRecord()
+{
+    Table12AfterScroll();
+    platform::guarded([&] { CariBakiyeGoster(); });
+}
+
 void TCariKart1::Table12AfterScroll()
 {
-    if (Form::activeForm() != this)
-        return;
     ui->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))->setText(QString::number(Table1.recNo()));
     ui->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel2"))->setText(QString::number(Table1.recordCount()));
 }
@@ -706,15 +723,6 @@ void TCariKart1::SpeedButton2Click()
 
 void TCariKart1::loadLookups()
 {
-    const auto fill = [this](QComboBox* box, const QStringList& items) {
-        const QString text = box->currentText();
-        const QSignalBlocker block(box);
-        refreshing_ = true;
-        box->clear();
-        box->addItems(items);
-        box->setEditText(text);
-        refreshing_ = false;
-    };
     const auto column = [this](const QString& sql) {
         ADOQuery1.close();
         ADOQuery1.setSql(sql);
@@ -726,11 +734,11 @@ void TCariKart1::loadLookups()
         items.removeDuplicates();
         return items;
     };
-    fill(ui->DBLookupComboBox2, column(QStringLiteral("SELECT Satici FROM Plasiyerler Order By Id")));
+    platform::refillList(ui->DBLookupComboBox2, column(QStringLiteral("SELECT Satici FROM Plasiyerler Order By Id")));
     CariGrupTan1->openList();
-    fill(ui->DBLookupComboBox3, CariGrupTan1->groups());
-    fill(ui->DBLookupComboBox1, column(QStringLiteral("SELECT DISTINCT FiyatTipi FROM CariKart")));
-    fill(ui->DBLookupComboBox4, column(QStringLiteral("SELECT DISTINCT DovizTipi FROM CariKart")));
+    platform::refillList(ui->DBLookupComboBox3, CariGrupTan1->groups());
+    platform::refillList(ui->DBLookupComboBox1, column(QStringLiteral("SELECT DISTINCT FiyatTipi FROM CariKart")));
+    platform::refillList(ui->DBLookupComboBox4, column(QStringLiteral("SELECT DISTINCT DovizTipi FROM CariKart")));
 }
 
 // ---- show, close, focus

@@ -125,6 +125,7 @@ private:
     void writeBox(const Binding& b);
     void applyEditState();
     void Table12AfterScroll();
+    void followRecord();
     void discardEdit();
     void removeDrafts();
     void requeryList();

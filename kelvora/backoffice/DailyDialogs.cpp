@@ -8,7 +8,6 @@
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QWidget>
 
 namespace kelvora {
@@ -34,17 +33,6 @@ void setTodayPeriod(QDateTimeEdit* start, QDateTimeEdit* end)
 void keepTypedText(QComboBox* box)
 {
     box->setCompleter(nullptr);
-}
-
-void refillList(QComboBox* box, const QStringList& items)
-{
-    const QString text = box->currentText();
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->addItem(QString());
-    box->setCurrentIndex(-1);
-    box->setCurrentText(text);
 }
 
 data::ReportPeriod readPeriod(const QDateTimeEdit* start, const QDateTimeEdit* end,

@@ -30,9 +30,6 @@ void setTodayPeriod(QDateTimeEdit* start, QDateTimeEdit* end);
 // typed rather than completing it to the first item that begins with it.
 void keepTypedText(QComboBox* box);
 
-// The list emptied and refilled with items and one empty item last; the box's text stays.
-void refillList(QComboBox* box, const QStringList& items);
-
 // The period of the two boxes and the waiter code prefix of the waiter box, as typed.
 data::ReportPeriod readPeriod(const QDateTimeEdit* start, const QDateTimeEdit* end,
                               const QComboBox* waiter);

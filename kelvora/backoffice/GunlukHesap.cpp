@@ -4,6 +4,7 @@
 #include "kelvora/Forms.h"
 #include "kelvora/backoffice/DailyDialogs.h"
 #include "kelvora/front/Kelvo.h"
+#include "platform/ui/ComboList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
@@ -39,7 +40,7 @@ void TGunlukHesap1::onShow()
 void TGunlukHesap1::FormShow()
 {
     kelvora::setTodayPeriod(ui->cxDateEdit1, ui->cxDateEdit2);
-    kelvora::refillList(ui->cxComboBox2, kelvora::data::waiterCodes(ADOQuery1));
+    platform::refillList(ui->cxComboBox2, kelvora::data::waiterCodes(ADOQuery1));
 }
 
 kelvora::data::ReportPeriod TGunlukHesap1::period() const

@@ -4,6 +4,7 @@
 #include "kelvora/Forms.h"
 #include "kelvora/backoffice/DailyDialogs.h"
 #include "kelvora/front/Kelvo.h"
+#include "platform/ui/ComboList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 
@@ -48,8 +49,8 @@ void TGunlukSatis1::FormShow()
 {
     qSatisDet.setSql(qSatisDet.database().dialect().selectTop(1, QStringLiteral("* From StokKal")));
     kelvora::setTodayPeriod(ui->cxDateEdit1, ui->cxDateEdit2);
-    kelvora::refillList(ui->cxComboBox2, kelvora::data::waiterCodes(ADOQuery1));
-    kelvora::refillList(ui->cxComboBox3, kelvora::data::groupNames(ADOQuery1));
+    platform::refillList(ui->cxComboBox2, kelvora::data::waiterCodes(ADOQuery1));
+    platform::refillList(ui->cxComboBox3, kelvora::data::groupNames(ADOQuery1));
 }
 
 kelvora::data::ReportPeriod TGunlukSatis1::period() const

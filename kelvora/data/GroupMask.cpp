@@ -18,8 +18,16 @@ QString maskText(const QList<int>& ticked)
 
 QList<int> maskBits(const QString& stored)
 {
+    const QString text = stored.trimmed();
     bool ok = false;
-    const quint64 mask = stored.trimmed().toULongLong(&ok, 10);
+    quint64 mask = text.toULongLong(&ok, 10);
+    if (!ok) {
+        // A mask with bit 63 set, stored as a signed number (by the other engine or an older
+        // program): the same 64 bits.
+        const qint64 signedMask = text.toLongLong(&ok, 10);
+        ok = ok && signedMask < 0;
+        mask = static_cast<quint64>(signedMask);
+    }
     QList<int> bits;
     if (!ok)
         return bits;

@@ -13,8 +13,9 @@ constexpr int MaxMaskGroups = 64;
 // The stored text for the ticked item indexes; "0" when none. Indexes outside 0..63 are
 // refused with an AppError.
 QString maskText(const QList<int>& ticked);
-// The ticked item indexes of a stored text, in order; empty for "0", NULL, blank or a text that
-// is no unsigned 64-bit number.
+// The ticked item indexes of a stored text, in order. A negative number is read as the signed
+// form of the same 64 bits ("-1": all 64). Empty for "0", NULL, blank or a text that is no 64-bit
+// number.
 QList<int> maskBits(const QString& stored);
 // The names of the ticked items that the pick list has; bits beyond the list are ignored.
 QStringList maskNames(const QString& stored, const QStringList& pickList);

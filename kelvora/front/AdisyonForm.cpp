@@ -131,10 +131,10 @@ data::BillToSave TAdisyonForm1::billToSave(double discount) const
     return s;
 }
 
-void TAdisyonForm1::reloadChanged()
+void TAdisyonForm1::reloadChanged(const QString& notDone)
 {
     Dialogs::instance().inform(QStringLiteral("Adisyon siz açtıktan sonra başka bir terminalde değiştirildi; "
-                                              "değişiklikleriniz kaydedilmedi. Adisyon yeniden açılıyor."));
+                                              "%1. Adisyon yeniden açılıyor.").arg(notDone));
     openBill(docNo_);
 }
 

@@ -30,8 +30,9 @@ public:
     std::optional<double> checkedDiscount();
     // The save as the window holds it now.
     kelvora::data::BillToSave billToSave(double discount) const;
-    // After another terminal changed the bill: tells the user and reads it again.
-    void reloadChanged();
+    // After another terminal changed the bill: tells the user what was not done ("değişiklikleriniz
+    // kaydedilmedi", "tahsilat yapılmadı") and why, and reads the bill again.
+    void reloadChanged(const QString& notDone = QStringLiteral("değişiklikleriniz kaydedilmedi"));
     // After another terminal paid or deleted the bill: tells the user and closes.
     void closeGone();
     // Alt Toplam, Kdv and Genel Toplam from the lines and the discount.

@@ -18,12 +18,6 @@ namespace kelvora {
 
 using platform::Formatter;
 
-namespace {
-
-const QString QuantityFormat = QStringLiteral("#,##0");
-
-} // namespace
-
 void BillLineModel::setLines(const QList<data::BillLine>& lines)
 {
     beginResetModel();
@@ -67,7 +61,7 @@ QVariant BillLineModel::data(const QModelIndex& index, int role) const
     case BillGrid::cxGridAciklama:
         return l.aciklama;
     case BillGrid::cxGridMiktar:
-        return edit ? QVariant(l.miktar) : Formatter::number(l.miktar, QuantityFormat);
+        return edit ? QVariant(l.miktar) : Formatter::quantity(l.miktar);
     case BillGrid::cxGridBirim:
         return l.birim;
     case BillGrid::cxGridGarson:
@@ -184,7 +178,7 @@ void BillGrid::updateFooter()
     for (const data::BillLine& l : lines())
         quantity += l.miktar;
     footer_->setText(QStringLiteral("Miktar: %1        Tutar: %2")
-                         .arg(Formatter::number(quantity, QuantityFormat),
+                         .arg(Formatter::quantity(quantity),
                               Formatter::number(data::billTotals(lines()).subtotal, Formatter::AmountFormat)));
 }
 

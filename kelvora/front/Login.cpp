@@ -9,6 +9,7 @@
 #include "platform/db/AdminPasswordSource.h"
 #include "platform/os/Launcher.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/PasswordEcho.h"
 #include "ui_GenelTan.h"
 
@@ -293,7 +294,7 @@ bool TLogin1::eventFilter(QObject* watched, QEvent* event)
         return platform::Form::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     QLineEdit* edit = ui->cxTextEdit1;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    if (platform::isEnter(key)) {
         platform::guarded([this] { RzBitBtn11Click(); });
         return true;
     }

@@ -188,10 +188,11 @@ void TSiparisForm1::suiMSNPopForm1Click()
         return;
     }
     // A phone order has no table: it is made as "Sipariş" makes one, never on the table that
-    // was pressed last, whose bill or reservation it would take over.
+    // was pressed last, whose bill or reservation it would take over. Its kind is that of a
+    // bill, as the documents record a recognised caller's ("Acik").
     const QString kod = caller(QStringLiteral("Kod"));
     const QString unvan = caller(QStringLiteral("Unvan"));
-    Menu1->SiparisGir();
+    newOrder(kelvora::records::TypeTableBill);
     setHeaderField(QStringLiteral("Unvan"), unvan);
     setHeaderField(QStringLiteral("CariKod"), kod);
     refreshHeaderControls();

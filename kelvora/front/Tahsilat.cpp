@@ -225,7 +225,7 @@ void TTahsilat1::RzBitBtn4Click()
     case data::PayResult::Paid:
         break;
     case data::PayResult::BillChanged:
-        AdisyonForm1->reloadChanged();
+        AdisyonForm1->reloadChanged(QStringLiteral("tahsilat yapılmadı"));
         return;
     case data::PayResult::NotOpen:
         Dialogs::instance().inform(QStringLiteral("Bu adisyon başka bir terminalde tahsil edilmiş ya da silinmiş; tahsilat yapılmadı."));

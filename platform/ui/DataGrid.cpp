@@ -522,9 +522,12 @@ void DataGrid::showEvent(QShowEvent* event)
         return;
     sized_ = true;
     view_->resizeColumnsToContents();
-    // The last column takes the rest of the width.
-    for (int c = 0; c + 1 < model_->columnCount(); ++c)
-        view_->setColumnWidth(c, qBound(70, view_->columnWidth(c) + 12, 320));
+    // The last column takes the rest of the width. A cell's button takes its part of the cell
+    // beside the text.
+    for (int c = 0; c + 1 < model_->columnCount(); ++c) {
+        const int button = c < columns_.size() && columns_[c].kind == GridColumn::Kind::Button ? CellButtonWidth : 0;
+        view_->setColumnWidth(c, qBound(70, view_->columnWidth(c) + 12 + button, 320 + button));
+    }
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)

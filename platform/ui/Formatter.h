@@ -33,6 +33,9 @@ public:
     static QString number(double value, const QString& format);
     static QString number(double value) { return number(value, QString()); }
     static QString general(double value);
+    // A quantity as the line grids show it: the decimals it carries ("0,028", "1,5"), a whole
+    // one without ("3").
+    static QString quantity(double value) { return general(value); }
     // The currency form "1.234,50 TL".
     static QString money(double value) { return number(value, MoneyFormat); }
 

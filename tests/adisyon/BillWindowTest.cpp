@@ -43,6 +43,25 @@ TEST(BillWindow, OpensTheTablesBillWithHourlyLinesUpToTheMinute)
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Miktar, BToplam FROM StokKal WHERE Skodu='BLD'")), QStringList({"45|75"}));
 }
 
+TEST(BillWindow, QuantitiesShowTheirDecimalsAndWholeOnesNone)
+{
+    // Bill 20 holds one coffee; a weighed cheese and half and one and a half portions join it.
+    BillTerminal t(QStringLiteral(R"(
+INSERT INTO StokKal (FisNo, IslemTuru, Islem, Skodu, Aciklama, Birim, Miktar, BFiyat, BToplam, Bkdv, BkdvTop, Tarih, Plasiyer, Yazdir) VALUES
+  (20, 'Çıkış', 'Adisyon', 'PYN', 'Peynir', 'KG', 0.028, 500, 14, 8, 1.04, '2024-03-01T21:05:00.000', 'G2', 0.028),
+  (20, 'Çıkış', 'Adisyon', 'KBP', 'Kebap', 'PORS', 1.5, 200, 300, 8, 22.22, '2024-03-01T21:06:00.000', 'G2', 1.5),
+  (20, 'Çıkış', 'Adisyon', 'PLV', 'Pilav', 'PORS', 0.5, 40, 20, 8, 1.48, '2024-03-01T21:07:00.000', 'G2', 0.5);
+)"));
+    t.openBill(QStringLiteral("M2"));
+    ASSERT_TRUE(AdisyonForm1->isVisible());
+    EXPECT_EQ(BillTerminal::rows(t.billGrid(), {BillGrid::cxGridKod, BillGrid::cxGridMiktar, BillGrid::cxGridTutar}),
+              QStringList({"KHV|1|20,00", "PYN|0,028|14,00", "KBP|1,5|300,00", "PLV|0,5|20,00"}));
+    EXPECT_EQ(t.billGrid().footerText(), QStringLiteral("Miktar: 3,028        Tutar: 354,00"));
+    // The column is wide enough for the decimals.
+    QTableView* v = t.billGrid().view();
+    EXPECT_GE(v->columnWidth(BillGrid::cxGridMiktar), v->fontMetrics().horizontalAdvance(QStringLiteral("0,028")));
+}
+
 TEST(BillWindow, ABillGoneSinceTheButtonWasDrawnDoesNotOpen)
 {
     struct Case {
@@ -184,6 +203,20 @@ TEST(BillWindow, PrintShowsTheTotalsTheGuestOwes)
     const QStringList printed = printers.jobs()[0].texts();
     for (const char* text : {"Fiş No: 000010", "Bilardo", "75,00", "110,00 ₺"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << " not in " << printed.join(u'|').toStdString();
+}
+
+TEST(BillWindow, PrintWithoutAnyPrinterSaysSo)
+{
+    BillTerminal t;
+    t.withBillDesign();
+    test::FakeReportPrinter printers({}, {});
+    t.openBill();
+    t.dialogs.expectInform(QStringLiteral("Yazıcı bulunamadı, adisyon yazdırılamadı!"));
+    BillTerminal::click(t.bill().RzToolButton5);
+    t.dialogs.verify();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_TRUE(AdisyonForm1->isVisible());
 }
 
 TEST(BillWindow, APrintsDiscountBeyondTheStoredLinesIsRefusedAndNothingPrinted)

@@ -162,7 +162,7 @@ TEST(PaymentWindow, ABillPaidOrChangedOnAnotherTerminalIsNotBooked)
          }, QStringLiteral("Bu adisyon başka bir terminalde tahsil edilmiş ya da silinmiş; tahsilat yapılmadı."), false},
         {"changed", [](platform::Database& db) {
              db.execScript(QStringLiteral("INSERT INTO StokKal (FisNo, Skodu, Aciklama, Birim, Miktar, BFiyat, Bkdv) VALUES (10, 'KHV', 'Kahve', 'ADET', 1, 20, 8)"));
-         }, QStringLiteral("Adisyon siz açtıktan sonra başka bir terminalde değiştirildi; değişiklikleriniz kaydedilmedi. Adisyon yeniden açılıyor."), true},
+         }, QStringLiteral("Adisyon siz açtıktan sonra başka bir terminalde değiştirildi; tahsilat yapılmadı. Adisyon yeniden açılıyor."), true},
     };
     for (const Case& c : cases) {
         BillTerminal t;
@@ -211,7 +211,7 @@ TEST(PaymentWindow, AHeaderChangedOnAnotherTerminalIsNotWrittenOver)
 
     // Terminal B, still showing M1 without discount, pays 117: refused, nothing changes.
     const QString changed = QStringLiteral("Adisyon siz açtıktan sonra başka bir terminalde değiştirildi; "
-                                           "değişiklikleriniz kaydedilmedi. Adisyon yeniden açılıyor.");
+                                           "tahsilat yapılmadı. Adisyon yeniden açılıyor.");
     auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
         t.dialogs.expectInform(changed);
         BillTerminal::click(w.ui->RzBitBtn4);

@@ -198,7 +198,8 @@ TEST_F(CallTest, KnownCallerClickOpensAnOrderForTheCallerAndNoTable)
     EXPECT_EQ(SiparisForm1->ui->cxDBButtonEdit2->text(), QStringLiteral("1002"));
     EXPECT_EQ(SiparisForm1->ui->cxDBButtonEdit1->text(), QStringLiteral("Zeynep Arslan"));
     const qint64 no = SiparisForm1->currentDocNo();
-    EXPECT_EQ(t.value(QStringLiteral("SELECT Tipi FROM Stokisl WHERE Irsaliye_id=%1").arg(no)).toString(), QStringLiteral("Açık"));
+    // Stored as the documents record a recognised caller's bill.
+    EXPECT_EQ(t.value(QStringLiteral("SELECT Tipi FROM Stokisl WHERE Irsaliye_id=%1").arg(no)).toString(), QStringLiteral("Acik"));
     EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl")).toInt(), docs + 1);
     EXPECT_EQ(t.state(QStringLiteral("M3")), 7);
     EXPECT_EQ(t.value(QStringLiteral("SELECT Unvan FROM Stokisl WHERE Irsaliye_id=7")).toString(), QStringLiteral("M3"));
@@ -213,7 +214,15 @@ TEST_F(CallTest, KnownCallerClickOpensAnOrderForTheCallerAndNoTable)
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(t.value(QStringLiteral("SELECT CariKod || '/' || Unvan FROM Stokisl WHERE Irsaliye_id=%1").arg(no)).toString(),
               QStringLiteral("1002/Zeynep Arslan"));
+    EXPECT_EQ(t.value(QStringLiteral("SELECT Tipi FROM Stokisl WHERE Irsaliye_id=%1").arg(no)).toString(), QStringLiteral("Acik"));
     EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM MasaTanim WHERE Durum=%1").arg(no)).toInt(), 0);
+    // Listed with the open orders, as any other open document.
+    auto& list = SiparisForm1->qTeslimat1;
+    list.requery();
+    bool listed = false;
+    for (int r = 0; r < list.recordCount(); ++r)
+        listed = listed || list.value(r, list.fieldIndex(QStringLiteral("Irsaliye_id"))).toLongLong() == no;
+    EXPECT_TRUE(listed);
     SiparisForm1->hide();
 }
 

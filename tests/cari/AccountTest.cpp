@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTableView>
 
 using namespace cari;
@@ -74,6 +75,42 @@ TEST_F(AccountTest, TotalsAndCaptionFollowTheListAndTheMovementsLoadOnlyOnTheirT
     EXPECT_EQ(totals(), (QStringList{"0,00 TL", "0,00 TL", "0,00 TL"}));
     EXPECT_TRUE(CariKart1->ADOQuery2.isEmpty());
     EXPECT_EQ(CariKart1->windowTitle(), QStringLiteral("Cari Kart [ VELI ALIOGLU ]"));
+}
+
+TEST_F(AccountTest, TotalsCaptionAndStatusBarBelongToTheRecordShownHoweverItCameOnScreen)
+{
+    const auto status = [] {
+        QStringList panels;
+        for (const char* name : {"StatusBar1Panel0", "StatusBar1Panel1", "StatusBar1Panel2"})
+            panels << kart().StatusBar1->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return panels;
+    };
+    listAll();
+    goTo(QStringLiteral("10")); // codes in text order: 1, 10, 2, ...
+    EXPECT_EQ(status(), (QStringList{"Kayıt:", "2", "9"}));
+
+    // The customer search's "Cari Kart": a one-row list on customer 1.
+    CariKart1->showCustomer(QStringLiteral("1"));
+    EXPECT_EQ(totals(), (QStringList{"120,00 TL", "30,00 TL", "90,00 TL"}));
+    EXPECT_EQ(CariKart1->windowTitle(), QStringLiteral("Cari Kart [ ALI BABA ]"));
+    EXPECT_EQ(status(), (QStringList{"Kayıt:", "1", "1"}));
+
+    // "Yeni Ekle": an empty record at the end of every customer.
+    click(kart().ToolButton5);
+    EXPECT_EQ(totals(), (QStringList{"0,00 TL", "0,00 TL", "0,00 TL"}));
+    EXPECT_EQ(CariKart1->windowTitle(), QStringLiteral("Cari Kart [  ]"));
+    EXPECT_EQ(status(), (QStringList{"Kayıt:", "10", "10"}));
+
+    // Saved under a code that already has movements (booked before the card existed).
+    t.testDb().exec(QStringLiteral("INSERT INTO CariIslem (Tarih, CariKod, Unvan, IslemTuru, Borc, Durum) "
+                                   "VALUES ('2024-02-01T00:00:00.000', '11', 'O''BRIEN', 'Borç', 250, 'B')"));
+    retype(kart().DBEdit1, QStringLiteral("11"));
+    retype(kart().DBEdit2, QStringLiteral("O'BRIEN"));
+    click(kart().ToolButton6);
+    ASSERT_FALSE(CariKart1->Table1.isEditing());
+    EXPECT_EQ(totals(), (QStringList{"250,00 TL", "0,00 TL", "250,00 TL"}));
+    EXPECT_EQ(CariKart1->windowTitle(), QStringLiteral("Cari Kart [ O'BRIEN ]"));
+    EXPECT_EQ(status(), (QStringList{"Kayıt:", "10", "10"}));
 }
 
 TEST_F(AccountTest, TheMovementListTakesNoEdits)

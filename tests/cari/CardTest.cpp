@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "support/Columns.h"
+
 using namespace cari;
 
 namespace {
@@ -358,7 +360,7 @@ TEST_F(CardTest, GroupsAreKeptFromTheGrupBoxWithoutClosingTheCard)
     CariKart1->showCustomer(QStringLiteral("1"));
     ASSERT_TRUE(activate(CariKart1));
     click(kart().ToolButton11);
-    EXPECT_EQ(kart().DBLookupComboBox3->count(), 1);
+    EXPECT_EQ(kart().DBLookupComboBox3->count(), 2); // TOPTAN, and the empty choice last
     auto driver = testsupport::onModal<TCariGrupTan1>([](TCariGrupTan1& g) {
         auto* nav = g.findChild<platform::DbNavigator*>(QStringLiteral("DBNavigator1"));
         click(nav->button(platform::DbNavigator::Button::Insert));
@@ -381,7 +383,8 @@ TEST_F(CardTest, GroupsAreKeptFromTheGrupBoxWithoutClosingTheCard)
     EXPECT_TRUE(CariKart1->Table1.isEditing());
     EXPECT_EQ(db("SELECT group_concat(CariGrup) FROM (SELECT CariGrup FROM CGrupTan ORDER BY 1)").toString(),
               QStringLiteral("PERAKENDE,TOPTAN"));
-    ASSERT_EQ(kart().DBLookupComboBox3->count(), 2);
+    ASSERT_EQ(kart().DBLookupComboBox3->count(), 3);
+    EXPECT_EQ(kart().DBLookupComboBox3->itemText(2), QString());
     kart().DBLookupComboBox3->setCurrentIndex(0);
     emit kart().DBLookupComboBox3->activated(0);
     click(kart().ToolButton6);
@@ -405,6 +408,34 @@ TEST_F(CardTest, SearchAndCardComeBackWhereTheyWereLeft)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("[CariBul]")));
     EXPECT_TRUE(text.contains(QStringLiteral("[CariKart]")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardTest, TheListShowsCodeTitleAndPhoneWholeAtTheCardsSize)
+{
+    // Titles and numbers as the demo's customers have them.
+    t.testDb().exec(QStringLiteral(
+        "INSERT INTO CariKart (Kod, Unvan, Telefon) VALUES ('1003', 'Deniz Lojistik Ltd. Şti.', '02163303344'),"
+        " ('1006', 'Çiçek Yapı Malzemeleri A.Ş.', '02163306677'), ('1010', 'Kadıköy Spor Kulübü Derneği', '02163310011')"));
+    CariKart1->show();
+    click(kart().SpeedButton12);
+    QCoreApplication::processEvents();
+    test::picture(CariKart1, QStringLiteral("CariKart"));
+    QTableView* v = kart().DBGrid1;
+    const auto& list = CariKart1->Table1;
+    for (int row = 0; row < list.recordCount(); ++row) {
+        const QString kod = v->model()->index(row, 0).data().toString();
+        if (!kod.startsWith(u'1') || kod.size() != 4)
+            continue; // the demo's customers
+        for (int c : {0, 2}) {
+            const QString text = v->model()->index(row, c).data().toString();
+            EXPECT_GE(v->columnWidth(c), test::widthToShow(v, text)) << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(test::fitsWithoutScrolling(v));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "kelvora/data/GroupMask.h"
 #include "kelvora/front/SiparisUnit2.h"
 #include "platform/ui/AppError.h"
+#include "support/Columns.h"
 
 #include <QAbstractItemView>
 
@@ -44,12 +45,31 @@ TEST(GroupMask, EncodingAndDisplay)
     } stored[] = {
         {QStringLiteral("13"), QStringLiteral("A','C")}, // bit 3 has no item
         {QStringLiteral("18446744073709551615"), QStringLiteral("A','B','C")},
-        {QStringLiteral("-1"), QStringLiteral("Grup Seç")},
+        {QStringLiteral("-1"), QStringLiteral("A','B','C")}, // all 64 bits, stored signed
+        {QStringLiteral("-9223372036854775809"), QStringLiteral("Grup Seç")}, // beyond 64 bits
         {QStringLiteral("abc"), QStringLiteral("Grup Seç")},
         {QString(), QStringLiteral("Grup Seç")},
     };
     for (const Stored& s : stored)
         EXPECT_EQ(maskDisplay(maskNames(s.stored, three)), s.shown) << s.stored.toStdString();
+
+    // Bit 63 set: the unsigned text this program stores and the signed one the other engine or
+    // an older program stores are the same groups.
+    const struct {
+        const char* unsignedText;
+        const char* signedText;
+        QList<int> bits;
+    } forms[] = {
+        {"9223372036854775808", "-9223372036854775808", {63}},
+        {"9223372036854775809", "-9223372036854775807", {0, 63}},
+        {"18446744073709551615", "-1", [] { QList<int> all; for (int i = 0; i < 64; ++i) all << i; return all; }()},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.signedText);
+        EXPECT_EQ(maskBits(QString::fromLatin1(f.unsignedText)), f.bits);
+        EXPECT_EQ(maskBits(QString::fromLatin1(f.signedText)), f.bits);
+        EXPECT_EQ(maskNames(QString::fromLatin1(f.signedText), many), maskNames(QString::fromLatin1(f.unsignedText), many));
+    }
 
     EXPECT_THROW(maskText({64}), platform::AppError);
 }
@@ -202,4 +222,45 @@ TEST(Printers, GroupsBeyondTheSixtyFourthCannotBeTicked)
     t.press(YaziciTanim1, Nav::Post);
     EXPECT_EQ(t.value(QStringLiteral("SELECT GrupAdi FROM YaziciTanim")).toString(), QStringLiteral("9223372036854775808"));
     EXPECT_EQ(YaziciTanim1->definitionGroups(0), QStringLiteral("G64"));
+}
+
+TEST(Printers, AMaskStoredAsASignedNumberIsTheSameGroupsAndIsStoredBackUnsigned)
+{
+    QString rows = QStringLiteral("INSERT INTO YaziciTanim (Id, YaziciAdi, GrupAdi) VALUES (1, 'Mutfak', '-9223372036854775807');\n");
+    for (int i = 0; i < 64; ++i)
+        rows += QStringLiteral("INSERT INTO Gruplar (Id, Grup) VALUES (%1, 'G%2');\n").arg(i + 1).arg(i);
+    DefsTerminal t(rows);
+    YaziciTanim1->show();
+    EXPECT_EQ(YaziciTanim1->definitionGroups(0), QStringLiteral("G0','G63"));
+    EXPECT_EQ(YaziciTanim1->definitionGroupNames(0), QStringList({QStringLiteral("G0"), QStringLiteral("G63")}));
+    toggleGroups(0, {1});
+    t.press(YaziciTanim1, Nav::Post);
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.value(QStringLiteral("SELECT GrupAdi FROM YaziciTanim")).toString(), QStringLiteral("9223372036854775811"));
+    YaziciTanim1->close();
+}
+
+TEST(Printers, TheDemosDefinitionsShowWholeAtTheWindowsSize)
+{
+    // The demo's printers and groups: two definitions, a design name, several groups each.
+    DefsTerminal t(QStringLiteral(R"(
+INSERT INTO Gruplar (Id, Grup) VALUES (1, 'Çorbalar'), (2, 'Ana Yemekler'), (3, 'Tatlılar'),
+  (4, 'Sıcak İçecekler'), (5, 'Soğuk İçecekler'), (6, 'Oyun');
+INSERT INTO YaziciTanim (Id, YaziciAdi, DizaynAdi, GrupAdi) VALUES
+  (1, 'Mutfak', 'Mutfak1.frf', '7'), (2, 'Bar', 'Bar1.frf', '24');
+)"));
+    YaziciTanim1->show();
+    QCoreApplication::processEvents();
+    test::picture(YaziciTanim1, QStringLiteral("YaziciTanim"));
+    QTableView* v = grid()->view();
+    // The design cell shares its width with its "…" button.
+    const int button = grid()->cellButtonRect(0, TYaziciTanim1::DesignColumn).width();
+    for (int row = 0; row < 2; ++row)
+        for (int c : {int(TYaziciTanim1::NameColumn), int(TYaziciTanim1::DesignColumn)}) {
+            const QString text = grid()->displayText(row, c);
+            EXPECT_GE(v->columnWidth(c), test::widthToShow(v, text, c == TYaziciTanim1::DesignColumn ? button : 0))
+                << text.toStdString();
+        }
+    EXPECT_TRUE(test::fitsWithoutScrolling(v));
+    YaziciTanim1->close();
 }
