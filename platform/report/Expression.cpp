@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -97,6 +98,7 @@ double roundHalfAway(double v, int decimals)
 
 struct Expression::Node {
     Op op = Op::Null;
+    int depth = 1;       // levels of the tree from here down
     QVariant value;      // literals
     QString qualifier;   // Name: the dataset, "" when unqualified
     QString name;        // Name, Call
@@ -125,9 +127,11 @@ public:
 private:
     [[noreturn]] void fail(const QString& m) { throw EvalFailure{m}; }
 
-    // Nesting is bounded, so that no text can exhaust the stack of the parser or of the
-    // evaluation that walks its tree.
+    // Nesting is bounded, so that no text can exhaust the stack of the parser; the tree's
+    // depth too, whatever makes it deep (a long chain of "+" as much as brackets), so that
+    // neither its evaluation nor its release can.
     static constexpr int MaxDepth = 200;
+    static constexpr int MaxTreeDepth = 256;
     struct Deeper {
         explicit Deeper(Parser& p)
             : p_(p)
@@ -170,11 +174,20 @@ private:
         return true;
     }
 
-    static NodeP make(Op op, std::vector<NodeP> args = {})
+    NodeP make(Op op, std::vector<NodeP> args = {})
     {
         auto n = std::make_shared<Expression::Node>();
         n->op = op;
         n->args = std::move(args);
+        return grown(std::move(n));
+    }
+    // A node whose arguments are all in: its depth, refused past the bound.
+    NodeP grown(std::shared_ptr<Expression::Node> n)
+    {
+        for (const NodeP& a : n->args)
+            n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > MaxTreeDepth)
+            fail(QStringLiteral("ifade çok uzun ya da çok iç içe"));
         return n;
     }
 
@@ -349,7 +362,7 @@ private:
                 if (!take(QStringLiteral(")")))
                     fail(QStringLiteral("')' eksik"));
             }
-            return n;
+            return grown(std::move(n));
         }
         auto n = std::make_shared<Expression::Node>();
         n->op = Op::Name;

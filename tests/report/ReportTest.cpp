@@ -116,6 +116,34 @@ TEST(ReportTest, ABrokenDesignFileSaysWhyAndChangesNothing)
     EXPECT_EQ(extra.warnings.size(), 1);
 }
 
+TEST(ReportTest, ADesignDeepEnoughToExhaustTheStackPrintsHataOrIsRefused)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    FakeReportPrinter printers;
+    platform::report::Report report;
+    // Some 30,000 terms of one operator, and as many of a mix, in a bill design of 60 KB.
+    QString sum = QStringLiteral("1");
+    QString mix = QStringLiteral("1");
+    for (int i = 1; i < 30000; ++i) {
+        sum += QStringLiteral("+1");
+        mix += i % 2 ? QStringLiteral("*-ABS(1)") : QStringLiteral("-(2)");
+    }
+    Design d = design({band(BandKind::Title, 10, {text(0, 0, 80, 5, QStringLiteral("Toplam [%1]").arg(sum)),
+                                                 text(0, 5, 80, 5, QStringLiteral("[%1]").arg(mix))})});
+    writeFile(QStringLiteral("Adisyon.frf"), writeDesign(d));
+    ASSERT_TRUE(report.LoadFromFile(QStringLiteral("Adisyon.frf")));
+    ASSERT_EQ(report.Print(), platform::report::PrintResult::Printed);
+    EXPECT_EQ(printers.jobs().at(0).texts(), (QStringList{QStringLiteral("Toplam #HATA"), QStringLiteral("#HATA")}));
+    ASSERT_EQ(report.prepared().diagnostics.size(), 2);
+    EXPECT_TRUE(report.prepared().diagnostics[0].contains(QStringLiteral("ifade çok uzun")));
+
+    // JSON nested past any design's depth is refused with its reason.
+    writeFile(QStringLiteral("Derin.frf"), "{\"format\": \"kelvora-report\", \"version\": 1, \"not\": "
+                  + QByteArray(100000, '[') + QByteArray(100000, ']') + ", \"bands\": []}");
+    EXPECT_FALSE(report.LoadFromFile(QStringLiteral("Derin.frf")));
+    EXPECT_TRUE(report.loadError().contains(QStringLiteral("okunamadı"))) << report.loadError().toStdString();
+}
+
 TEST(ReportTest, TheDesignChoosesItsPrinterWhenTheTerminalHasIt)
 {
     const struct {
