@@ -17,6 +17,9 @@ namespace {
 using json::Names;
 
 const QString FormatName = QStringLiteral("kelvora-pages");
+// A roll page is as long as its content, and its items stand as far down: any finite length
+// is read, so that what the preview saved it opens again.
+constexpr double AnyLength = std::numeric_limits<double>::max();
 constexpr int FormatVersion = 1;
 
 const Names<PreparedItem::Kind> kindNames{{{PreparedItem::Kind::Text, "text"},
@@ -108,7 +111,7 @@ QJsonObject itemObject(const PreparedItem& it)
 struct Reader : json::Reader {
     // Four numbers of an array, within [min, max].
     bool quad(const QJsonValue& v, double (&out)[4], const QString& where, const char* key,
-              double min = -1e6, double max = 1e6)
+              double min = -AnyLength, double max = AnyLength)
     {
         const QJsonArray a = v.toArray();
         if (!v.isArray() || a.size() != 4)
@@ -191,7 +194,7 @@ struct Reader : json::Reader {
         double w = 0, h = 0;
         if (!o.contains(QLatin1String("width")) || !o.contains(QLatin1String("height")))
             return fail(where, QStringLiteral("genişlik ya da yükseklik eksik"));
-        if (!number(o, "width", w, where, 1, 100000) || !number(o, "height", h, where, 0, 100000))
+        if (!number(o, "width", w, where, 1, 100000) || !number(o, "height", h, where, 0, AnyLength))
             return false;
         page.size = QSizeF(w, h);
         const QJsonValue items = o.value(QLatin1String("items"));

@@ -168,7 +168,16 @@ QString csvCell(const QString& s)
 
 void paintPage(QPainter& p, const PreparedPage& page, double k)
 {
+    paintPage(p, page, k, QRectF());
+}
+
+void paintPage(QPainter& p, const PreparedPage& page, double k, const QRectF& part)
+{
     for (const PreparedItem& it : page.items) {
+        // A pen's width reaches beyond a line's or frame's rectangle.
+        if (!part.isNull()
+            && !it.rect.adjusted(-it.penWidth - 1, -it.penWidth - 1, it.penWidth + 1, it.penWidth + 1).intersects(part))
+            continue;
         if (it.fill.isValid() && it.kind != PreparedItem::Kind::Line
             && it.kind != PreparedItem::Kind::Rectangle && it.kind != PreparedItem::Kind::RoundedRectangle
             && it.kind != PreparedItem::Kind::Ellipse)

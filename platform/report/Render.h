@@ -14,6 +14,8 @@ namespace platform::report {
 // Draws a page with its top-left corner at the painter's origin; dotsPerMm: device pixels per
 // millimetre. The painter's device decides the font resolution (its logical dpi).
 void paintPage(QPainter& painter, const PreparedPage& page, double dotsPerMm);
+// Only the items that reach into a part of the page (mm), for a view that shows that part.
+void paintPage(QPainter& painter, const PreparedPage& page, double dotsPerMm, const QRectF& partMm);
 
 // The page as a white image at dpi; a page that would take more than MaxImagePixels there is
 // drawn at the resolution that fits.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
@@ -19,6 +20,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace platform::report {
 
@@ -48,6 +51,65 @@ QString folded(const QString& s)
 }
 
 } // namespace
+
+PageView::PageView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pageView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PageView::setPage(const PreparedPage* page, double dpi, int mark)
+{
+    page_ = page;
+    mark_ = mark;
+    if (!page) {
+        setFixedSize(0, 0);
+        update();
+        return;
+    }
+    const double w = qMax(1.0, page->size.width()), h = qMax(1.0, page->size.height());
+    // A widget is at most QWIDGETSIZE_MAX pixels: a longer page is shown smaller.
+    k_ = qMin(dpi / 25.4, (QWIDGETSIZE_MAX - 1) / qMax(w, h));
+    setFixedSize(qMax(1, int(std::ceil(w * k_))), qMax(1, int(std::ceil(h * k_))));
+    update();
+}
+
+QImage PageView::draw(const QRect& area) const
+{
+    const double ratio = devicePixelRatioF();
+    QImage img(area.size() * ratio, QImage::Format_RGB32);
+    const double dpi = k_ * 25.4 * ratio;
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    img.fill(Qt::white);
+    if (page_) {
+        const double k = k_ * ratio;
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(-QPointF(area.topLeft()) * ratio);
+        const QRectF partMm(area.x() / k_, area.y() / k_, area.width() / k_, area.height() / k_);
+        paintPage(p, *page_, k, partMm);
+        if (mark_ >= 0 && mark_ < page_->items.size()) {
+            const QRectF r = page_->items[mark_].rect;
+            p.fillRect(QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k), QColor(255, 200, 0, 110));
+        }
+    }
+    img.setDevicePixelRatio(ratio);
+    return img;
+}
+
+QPixmap PageView::pixmap() const
+{
+    return page_ ? QPixmap::fromImage(draw(rect())) : QPixmap();
+}
+
+void PageView::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRect area = event->rect();
+    p.drawImage(area.topLeft(), draw(area));
+}
 
 ReportPreview::ReportPreview(const PreparedReport& report, const QString& printerName, int copies,
                              QWidget* parent)
@@ -122,8 +184,7 @@ ReportPreview::ReportPreview(const PreparedReport& report, const QString& printe
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
-    pageView = new QLabel;
-    pageView->setObjectName(QStringLiteral("pageView"));
+    pageView = new PageView;
     scroll_->setWidget(pageView);
     layout->addWidget(scroll_);
 
@@ -176,24 +237,7 @@ void ReportPreview::render()
     btnLast->setEnabled(page_ + 1 < n);
     for (QToolButton* b : {btnPrint, btnCsv, btnJpeg, btnSave, btnFind})
         b->setEnabled(n > 0);
-    if (n == 0) {
-        pageView->setPixmap(QPixmap());
-        pageView->adjustSize();
-        return;
-    }
-    const double dpi = logicalDpiX() * zoom_ * devicePixelRatioF();
-    const PreparedPage& page = report_.pages[page_];
-    QImage img = renderPage(page, dpi);
-    if (found_ >= 0 && found_ < page.items.size()) {
-        // The image may be drawn coarser than asked: its own pixels per millimetre.
-        const double k = img.width() / page.size.width();
-        const QRectF r = page.items[found_].rect;
-        QPainter p(&img);
-        p.fillRect(QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k), QColor(255, 200, 0, 110));
-    }
-    img.setDevicePixelRatio(devicePixelRatioF());
-    pageView->setPixmap(QPixmap::fromImage(img));
-    pageView->adjustSize();
+    pageView->setPage(n ? &report_.pages[page_] : nullptr, logicalDpiX() * zoom_, found_);
 }
 
 void ReportPreview::printPages()
@@ -278,7 +322,7 @@ bool ReportPreview::findNext()
                 page_ = page;
                 found_ = i;
                 render();
-                const double k = pageView->width() / report_.pages[page].size.width();
+                const double k = pageView->dotsPerMm();
                 scroll_->ensureVisible(int(it.rect.center().x() * k), int(it.rect.center().y() * k));
                 return true;
             }

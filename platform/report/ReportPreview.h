@@ -7,6 +7,10 @@
 #include "platform/report/Prepared.h"
 #include "platform/ui/Form.h"
 
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
 #include <functional>
 
 class QLabel;
@@ -15,6 +19,29 @@ class QScrollArea;
 class QToolButton;
 
 namespace platform::report {
+
+// One page at a zoom: it draws only the part on screen, so that a roll page metres long
+// shows at once and takes no more memory than the window.
+class PageView : public QWidget {
+public:
+    explicit PageView(QWidget* parent = nullptr);
+    // page: null for none; dpi: pixels per inch of the page as shown; mark: an item to mark.
+    void setPage(const PreparedPage* page, double dpi, int mark);
+    // Pixels per millimetre as shown.
+    double dotsPerMm() const { return k_; }
+    // The whole page as it is shown (a copy of the screen).
+    QPixmap pixmap() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage draw(const QRect& area) const;
+
+    const PreparedPage* page_ = nullptr;
+    double k_ = 1;
+    int mark_ = -1;
+};
 
 class ReportPreview : public platform::Form {
     Q_OBJECT
@@ -65,7 +92,7 @@ public:
     QToolButton* btnPageSetup = nullptr; // hidden unless the owner offers page setup
     QToolButton* btnHelp = nullptr;
     QLabel* pageLabel = nullptr;
-    QLabel* pageView = nullptr;
+    PageView* pageView = nullptr;
 
 private:
     void render();

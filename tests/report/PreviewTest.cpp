@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -197,6 +199,47 @@ TEST(PreviewTest, SavedPagesOpenAgainAsTheyWere)
     QTest::mouseClick(other.btnOpen, Qt::LeftButton);
     dialogs.verify();
     EXPECT_EQ(other.report().pages.size(), 3);
+}
+
+TEST(PreviewTest, ALongRollSavedOpensAgain)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    ScriptedDialogs dialogs;
+    // A roll page as long as its 21,000 rows: 105 m.
+    DataTable rows = table({QStringLiteral("Ad")}, {});
+    for (int i = 1; i <= 21000; ++i)
+        rows.rows.push_back({QStringLiteral("Satır %1").arg(i)});
+    const PreparedReport r = layoutReport(
+        design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Ad]"))}, QStringLiteral("L"))}, 0),
+        input({named(QStringLiteral("L"), rows)}));
+    ASSERT_EQ(r.pages.size(), 1);
+    ASSERT_GT(r.pages[0].size.height(), 105000);
+    const QString file = dir.dir() + QStringLiteral("/rulo.rpr");
+    {
+        ReportPreview p(r, QStringLiteral("Kasa"), 1);
+        dialogs.expectPickFile(file);
+        QTest::mouseClick(p.btnSave, Qt::LeftButton);
+    }
+    ReportPreview other(PreparedReport(), QStringLiteral("Kasa"), 1);
+    dialogs.expectPickFile(file);
+    QTest::mouseClick(other.btnOpen, Qt::LeftButton);
+    dialogs.verify();
+    ASSERT_EQ(other.report().pages.size(), 1);
+    EXPECT_EQ(other.report().pages[0].size, r.pages[0].size);
+    EXPECT_EQ(other.report().texts(0), r.texts(0));
+    EXPECT_EQ(other.report().pages[0].items.last().rect, r.pages[0].items.last().rect);
+
+    // Its end shows as soon as it is scrolled to: the view draws what is on screen.
+    other.resize(800, 600);
+    other.show();
+    auto* scroll = other.findChild<QScrollArea*>();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QImage end = scroll->viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < end.height(); ++y)
+        for (int x = 0; x < end.width(); ++x)
+            ink += qGray(end.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 100);
 }
 
 TEST(PreviewTest, PageSetupLaysTheSameRowsOutAgainWhereTheOwnerOffersIt)
