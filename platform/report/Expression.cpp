@@ -613,6 +613,14 @@ bool nodeUses(const Expression::Node& n, const QString& name)
     return false;
 }
 
+void nodeNames(const Expression::Node& n, QVector<QPair<QString, QString>>& out)
+{
+    if (n.op == Op::Name)
+        out.push_back({n.qualifier, n.name});
+    for (const auto& a : n.args)
+        nodeNames(*a, out);
+}
+
 } // namespace
 
 Expression::Expression() = default;
@@ -635,6 +643,12 @@ Expression Expression::parse(const QString& text)
 bool Expression::uses(const QString& name) const
 {
     return root_ && nodeUses(*root_, name);
+}
+
+void Expression::collectNames(QVector<QPair<QString, QString>>& out) const
+{
+    if (root_)
+        nodeNames(*root_, out);
 }
 
 std::optional<QVariant> Expression::evaluate(EvalScope& scope, QString& error) const
@@ -753,6 +767,13 @@ bool TextTemplate::uses(const QString& name) const
         if (p.isExpr && p.expr.uses(name))
             return true;
     return false;
+}
+
+void TextTemplate::collectNames(QVector<QPair<QString, QString>>& out) const
+{
+    for (const Part& p : parts_)
+        if (p.isExpr)
+            p.expr.collectNames(out);
 }
 
 QString TextTemplate::render(EvalScope& scope, QStringList* failures) const

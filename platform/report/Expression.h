@@ -5,7 +5,9 @@
 // "" in text. A failure never throws: the text shows "#HATA" and the reason is kept.
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -49,6 +51,9 @@ public:
     QString error() const { return error_; }
     // Names that the expression reads as variables or unqualified fields.
     bool uses(const QString& name) const;
+    // Every name it reads: (dataset, field) with dataset "" when unqualified, and the names
+    // given to aggregates (COUNT(dataset)) as unqualified names.
+    void collectNames(QVector<QPair<QString, QString>>& out) const;
 
     // nullopt with error set when it fails.
     std::optional<QVariant> evaluate(EvalScope& scope, QString& error) const;
@@ -69,6 +74,7 @@ public:
     QStringList errors() const;
     bool isConstant() const;
     bool uses(const QString& name) const;
+    void collectNames(QVector<QPair<QString, QString>>& out) const;
 
     // failures: the reasons of parts that printed "#HATA" are appended.
     QString render(EvalScope& scope, QStringList* failures = nullptr) const;
