@@ -5,6 +5,7 @@
 
 #include "platform/report/Design.h"
 #include "platform/report/Layout.h"
+#include "platform/report/Pages.h"
 #include "platform/report/Render.h"
 
 #include <QFile>
@@ -104,23 +105,38 @@ Month& data()
 void BM_LayoutSalesMonth(benchmark::State& state)
 {
     Month& m = data();
-    int pages = 0;
-    for (auto _ : state)
-        pages = report::layoutReport(m.design, m.input).pages.size();
-    state.counters["pages"] = pages;
+    std::shared_ptr<report::Pages> pages;
+    for (auto _ : state) {
+        pages = std::make_shared<report::Pages>();
+        report::LayoutJob job(m.design, m.input, pages);
+        job.step(std::numeric_limits<qint64>::max());
+    }
+    state.counters["pages"] = pages->count();
+    state.counters["items"] = double(pages->itemCount());
+    state.counters["bytes_per_item"] = double(pages->encodedBytes()) / double(pages->itemCount());
+    state.counters["kept_in_memory_mb"] = double(pages->memoryBytes()) / 1048576;
 }
 BENCHMARK(BM_LayoutSalesMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One full page of lines, drawn at 150 dpi: through the renderer, and as bare QPainter calls.
-const report::PreparedPage& fullPage()
+// One full page of lines, drawn at 150 dpi: taken from the compact pages and drawn through the
+// renderer, and as bare QPainter calls.
+const report::Pages& fewPages()
 {
-    static const report::PreparedPage page = [] {
+    static const std::shared_ptr<report::Pages> pages = [] {
         Month& m = data();
         report::ReportInput in = m.input;
         in.tables[0].rows.rows.resize(40);
         in.tables[1].perMasterRow.resize(40);
-        return report::layoutReport(m.design, in).pages.at(1);
+        auto out = std::make_shared<report::Pages>();
+        report::LayoutJob(m.design, in, out).step(std::numeric_limits<qint64>::max());
+        return out;
     }();
+    return *pages;
+}
+
+const report::PreparedPage& fullPage()
+{
+    static const report::PreparedPage page = fewPages().page(1);
     return page;
 }
 
@@ -161,15 +177,18 @@ void BM_DrawPage(benchmark::State& state)
 {
     const report::PreparedPage& page = fullPage();
     QImage img = canvas(page, 150);
-    const double bare = bareDrawMs(page, img, 50);
-    const double mine = bench::meanNs(50, [&] {
+    const auto draw = [&] {
         QPainter p(&img);
-        report::paintPage(p, page, 150 / 25.4);
-    }) / 1e6;
-    for (auto _ : state) {
-        QPainter p(&img);
-        report::paintPage(p, page, 150 / 25.4);
+        report::paintPage(p, fewPages().page(1), 150 / 25.4);
+    };
+    double mine = 1e300;
+    double bare = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        bare = qMin(bare, bareDrawMs(page, img, 20));
+        mine = qMin(mine, bench::meanNs(20, draw) / 1e6);
     }
+    for (auto _ : state)
+        draw();
     state.counters["items"] = page.items.size();
     state.counters["page_ms"] = mine;
     state.counters["bare_qpainter_ms"] = bare;

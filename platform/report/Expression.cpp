@@ -5,11 +5,14 @@
 #include "platform/ui/Parse.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace platform::report {
 
@@ -99,6 +102,7 @@ double roundHalfAway(double v, int decimals)
 struct Expression::Node {
     Op op = Op::Null;
     int depth = 1;       // levels of the tree from here down
+    mutable int memo = -1; // Name: the scope's note of what it is
     QVariant value;      // literals
     QString qualifier;   // Name: the dataset, "" when unqualified
     QString name;        // Name, Call
@@ -464,12 +468,8 @@ private:
     QVariant name(const Expression::Node& n)
     {
         QString error;
-        if (n.qualifier.isEmpty()) {
-            if (auto v = scope_.variable(n.name))
-                return *v;
-        }
-        if (auto v = scope_.field(n.qualifier, n.name, error))
-            return *v;
+        if (auto v = scope_.value(n.qualifier, n.name, n.memo, error))
+            return std::move(*v);
         throw EvalFailure{error};
     }
 
@@ -622,6 +622,15 @@ void nodeNames(const Expression::Node& n, QVector<QPair<QString, QString>>& out)
 }
 
 } // namespace
+
+std::optional<QVariant> EvalScope::value(const QString& dataset, const QString& name, int& memo, QString& error)
+{
+    Q_UNUSED(memo);
+    if (dataset.isEmpty())
+        if (auto v = variable(name))
+            return v;
+    return field(dataset, name, error);
+}
 
 Expression::Expression() = default;
 Expression::~Expression() = default;
@@ -829,6 +838,19 @@ QString formatValue(const QVariant& value, const QString& format)
         if (ok && (format.contains(u'0') || format.contains(u'#')))
             return Formatter::number(d, format);
         return value.toString();
+    }
+    if (value.metaType().id() == QMetaType::Double) {
+        // A report shows the same amounts over and over.
+        thread_local QHash<std::pair<quint64, QString>, QString> shown;
+        const double d = value.toDouble();
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        const auto key = std::make_pair(bits, format);
+        if (const auto it = shown.constFind(key); it != shown.constEnd())
+            return *it;
+        if (shown.size() > 20000)
+            shown.clear();
+        return *shown.insert(key, Formatter::format(value, format));
     }
     return Formatter::format(value, format);
 }

@@ -31,6 +31,12 @@ public:
     virtual QString datasetOf(const QString& dataset, const QString& name) = 0;
     // Whether a name is a dataset (COUNT(name)).
     virtual bool isDataset(const QString& name) = 0;
+    // The value of a name in an expression: a variable when unqualified and one of that name
+    // exists, else a field. memo belongs to the place the name stands in the expression (-1 at
+    // first): a scope that evaluates the same expressions over and over may keep there what the
+    // name turned out to be.
+    virtual std::optional<QVariant> value(const QString& dataset, const QString& name, int& memo,
+                                          QString& error);
     // Runs perRow once for each row of dataset in the current scope (the detail rows of the
     // current master row; all rows of any other dataset), with that row current. False with
     // error set when the dataset is unknown.

@@ -111,6 +111,30 @@ void breakParagraph(const QString& para, Measure& m, double widthPx, QStringList
         out << line;
 }
 
+QStringList breakWith(const QString& text, Measure& m, double widthMm, bool wrap)
+{
+    if (text.isEmpty())
+        return {};
+    if (!text.contains(u'\n') && !text.contains(u'\r')) {
+        if (!wrap)
+            return {text};
+        QStringList out;
+        breakParagraph(text, m, qMax(0.0, widthMm) * ReferenceDpi / 25.4, out);
+        return out;
+    }
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(u'\r', u'\n');
+    const QStringList paras = t.split(u'\n');
+    if (!wrap)
+        return paras;
+    const double widthPx = qMax(0.0, widthMm) * ReferenceDpi / 25.4;
+    QStringList out;
+    for (const QString& p : paras)
+        breakParagraph(p, m, widthPx, out);
+    return out;
+}
+
 // Dates held as text ("2024-03-01T00:00:00.000") read as dates.
 bool looksLikeIsoDate(const QString& s)
 {
@@ -187,6 +211,8 @@ struct Compiled {
     TextTemplate value;  // check box, picture field
     bool late = false;   // a text that prints the page count: filled in after the last page
     bool readsData = false;
+    PreparedItem base;   // the object as an item, before its content
+    Measure* measure = nullptr;
 };
 
 // Where an item was evaluated, to evaluate it again once the page count is known.
@@ -215,7 +241,22 @@ struct Table {
     std::shared_ptr<const DataTable> cached;
     int cachedFor = -2;
     DataTable knownFields;
+    // Columns by name, for the field names at indexOf.
+    const QString* indexOf = nullptr;
+    QHash<QString, int> columns;
 };
+
+// A name as a band reads it.
+struct Resolved {
+    const Band* band;
+    QString dataset, name;
+    bool operator==(const Resolved&) const = default;
+};
+
+size_t qHash(const Resolved& r, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(r.band), r.dataset, r.name);
+}
 
 const DataTable& noRows()
 {
@@ -257,6 +298,11 @@ public:
                     for (const auto& [ds, name] : names)
                         c.readsData = c.readsData || !ds.isEmpty() || !isVariableName(name);
                 }
+                c.base = itemOf(o);
+                c.base.band = bandLabel(d_.bands[b]);
+                c.base.object = o.name;
+                if (o.kind == ObjectKind::Text)
+                    c.measure = &measure(o.font);
                 compiled_[b] << c;
             }
         }
@@ -301,38 +347,77 @@ public:
             if (name.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
                 return scope_->page;
         }
-        for (auto it = in_.variables.begin(); it != in_.variables.end(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                return it.value();
-        auto is = [&](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-        if (is("Page"))
-            return pageNo_;
-        if (is("TotalPages"))
-            return totalPages_ > 0 ? totalPages_ : pageNo_;
-        if (is("Line"))
-            return line_;
-        if (is("Now"))
-            return in_.now;
-        if (is("Date"))
-            return in_.now.date();
-        if (is("Time"))
-            return in_.now.time();
-        if (is("Title"))
-            return in_.title;
-        return std::nullopt;
+        switch (variableCode(name)) {
+        case NoVariable: return std::nullopt;
+        case PageVar: return pageNo_;
+        case TotalPagesVar: return totalPages_ > 0 ? totalPages_ : pageNo_;
+        case LineVar: return line_;
+        case NowVar: return in_.now;
+        case DateVar: return in_.now.date();
+        case TimeVar: return in_.now.time();
+        case TitleVar: return in_.title;
+        default: return callerValues_[variableCode(name)];
+        }
     }
 
     std::optional<QVariant> field(const QString& dataset, const QString& name, QString& error) override
     {
-        const Table* t = resolve(dataset, name, error);
-        if (!t)
-            return std::nullopt;
-        const DataTable& rows = rowsOf(*t);
-        const int f = fieldsOf(*t).fieldIndex(name);
-        QVariant v = rows.value(currentRow(*t), f);
-        if (v.metaType().id() == QMetaType::QString && looksLikeIsoDate(v.toString()))
-            v = Field::toDateTime(v);
+        // Where a name of a band was found before; the full search when it is not there now.
+        const Resolved key{band_, dataset, name};
+        const Table* t = resolved_.value(key);
+        int f = t ? columnOf(*t, name) : -1;
+        if (f < 0) {
+            t = resolve(dataset, name, error);
+            if (!t)
+                return std::nullopt;
+            resolved_.insert(key, t);
+            f = columnOf(*t, name);
+        }
+        return valueAt(*t, f);
+    }
+
+    // The value of a column in a dataset's current row; dates held as text read as dates.
+    QVariant valueAt(const Table& t, int f)
+    {
+        const DataTable& rows = rowsOf(t);
+        QVariant v = rows.value(currentRow(t), f);
+        if (v.metaType().id() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.size() >= 10 && s[4] == u'-') {
+                auto it = dates_.constFind(s);
+                if (it == dates_.constEnd()) {
+                    if (dates_.size() > 10000)
+                        dates_.clear();
+                    it = dates_.insert(s, looksLikeIsoDate(s) ? QVariant(Field::toDateTime(v)) : v);
+                }
+                v = *it;
+            }
+        }
         return v;
+    }
+
+    // A name's value through what its place in an expression was found to be: a variable,
+    // or a field of a dataset.
+    std::optional<QVariant> value(const QString& dataset, const QString& name, int& memo, QString& error) override
+    {
+        if (memo < 0 || memo >= bindings_.size() || bindings_[memo].run != generation_) {
+            Binding b;
+            b.run = generation_;
+            b.variable = dataset.isEmpty() ? variableCode(name) : NoVariable;
+            memo = bindings_.size();
+            bindings_ << b;
+        }
+        Binding& b = bindings_[memo];
+        if (b.variable != NoVariable || scope_)
+            if (auto v = variable(name); v || b.variable != NoVariable)
+                return v;
+        if (!b.table || (b.column = columnOf(*b.table, name)) < 0) {
+            b.table = resolve(dataset, name, error);
+            if (!b.table)
+                return std::nullopt;
+            b.column = columnOf(*b.table, name);
+        }
+        return valueAt(*b.table, b.column);
     }
 
     QString datasetOf(const QString& dataset, const QString& name) override
@@ -366,6 +451,29 @@ public:
 
 private:
     enum class Phase { Start, Rows, Details, End, Done };
+    enum : int { NoVariable = -1, PageVar = -2, TotalPagesVar = -3, LineVar = -4, NowVar = -5, DateVar = -6,
+                 TimeVar = -7, TitleVar = -8 };
+
+    // What a name is as a variable: a caller's (its index), a built-in one, or none.
+    int variableCode(const QString& name)
+    {
+        if (const auto it = variableCodes_.constFind(name); it != variableCodes_.constEnd())
+            return *it;
+        int code = NoVariable;
+        int i = 0;
+        for (auto it = in_.variables.begin(); it != in_.variables.end(); ++it, ++i)
+            if (code == NoVariable && it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                code = callerValues_.size();
+                callerValues_ << it.value();
+            }
+        const std::pair<const char*, int> builtIn[] = {{"Page", PageVar}, {"TotalPages", TotalPagesVar},
+            {"Line", LineVar}, {"Now", NowVar}, {"Date", DateVar}, {"Time", TimeVar}, {"Title", TitleVar}};
+        for (const auto& [n, c] : builtIn)
+            if (code == NoVariable && name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                code = c;
+        variableCodes_.insert(name, code);
+        return code;
+    }
 
     bool isVariableName(const QString& name) const
     {
@@ -401,6 +509,9 @@ private:
 
     void begin()
     {
+        resolved_.clear();
+        bindings_.clear();
+        ++generation_;
         tables_.clear();
         tables_.reserve(in_.tables.size());
         for (const ReportInput::Table& t : in_.tables) {
@@ -650,6 +761,8 @@ private:
             }
             if (x.knownFields.fields.isEmpty() && !rows->fields.isEmpty())
                 x.knownFields.fields = rows->fields;
+            else if (rows->fields == x.knownFields.fields)
+                rows->fields = x.knownFields.fields; // one list, one index of its names
             x.cached = std::make_shared<const DataTable>(std::move(*rows));
             x.cachedFor = masterRow;
         }
@@ -679,6 +792,22 @@ private:
         if (!t.knownFields.fields.isEmpty())
             return t.knownFields;
         return *t.rows;
+    }
+
+    // A field's column in a dataset's current field names, looked up once for those names.
+    int columnOf(const Table& t, const QString& name)
+    {
+        const DataTable& names = fieldsOf(t);
+        auto& x = const_cast<Table&>(t); // the layout's own copy: its index of names
+        if (x.indexOf != names.fields.constData()) {
+            x.indexOf = names.fields.constData();
+            x.columns.clear();
+        }
+        if (const auto it = x.columns.constFind(name); it != x.columns.constEnd())
+            return *it;
+        const int f = names.fieldIndex(name);
+        x.columns.insert(name, f);
+        return f;
     }
 
     int currentRow(const Table& t) const
@@ -826,10 +955,8 @@ private:
         for (int i = 0; i < b.objects.size(); ++i) {
             const ReportObject& o = b.objects[i];
             const Compiled& c = compiled_[index][i];
-            inst.items << itemOf(o);
+            inst.items << c.base;
             PreparedItem& it = inst.items.back();
-            it.band = label;
-            it.object = o.name;
             double delta = 0;
             auto failed = [&](const QStringList& why) {
                 for (const QString& w : why)
@@ -850,7 +977,7 @@ private:
                 QStringList why;
                 it.text = c.text.render(*this, &why);
                 failed(why);
-                it.lines = breakText(it.text, o.font, o.w - 2 * o.padding, o.wrap);
+                it.lines = it.text.isEmpty() ? QStringList() : breakWith(it.text, *c.measure, o.w - 2 * o.padding, o.wrap);
                 if (o.shrinkIfEmpty && it.text.isEmpty()) {
                     delta = -o.h;
                 } else if (o.stretch) {
@@ -1053,6 +1180,19 @@ private:
     bool inMaster_ = false, inDetail_ = false;
     const Band* band_ = nullptr;
     QHash<const Table*, int> overrides_;
+    QHash<Resolved, const Table*> resolved_;
+    // What the names of expressions stand for, in this run (generation_ counts the runs).
+    struct Binding {
+        int run = 0;
+        int variable = NoVariable;
+        const Table* table = nullptr;
+        int column = -1;
+    };
+    QVector<Binding> bindings_;
+    int generation_ = 0;
+    QHash<QString, int> variableCodes_;
+    QVector<QVariant> callerValues_;
+    QHash<QString, QVariant> dates_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1206,27 +1346,7 @@ QFont reportFont(const FontSpec& f)
 
 QStringList breakText(const QString& text, const FontSpec& font, double widthMm, bool wrap)
 {
-    if (text.isEmpty())
-        return {};
-    if (!text.contains(u'\n') && !text.contains(u'\r')) {
-        if (!wrap)
-            return {text};
-        QStringList out;
-        breakParagraph(text, measure(font), qMax(0.0, widthMm) * ReferenceDpi / 25.4, out);
-        return out;
-    }
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(u'\r', u'\n');
-    const QStringList paras = t.split(u'\n');
-    if (!wrap)
-        return paras;
-    Measure& m = measure(font);
-    const double widthPx = qMax(0.0, widthMm) * ReferenceDpi / 25.4;
-    QStringList out;
-    for (const QString& p : paras)
-        breakParagraph(p, m, widthPx, out);
-    return out;
+    return text.isEmpty() ? QStringList() : breakWith(text, measure(font), widthMm, wrap);
 }
 
 double lineHeightMm(const FontSpec& font)

@@ -45,22 +45,32 @@ enum : quint8 {
 
 constexpr quint32 NoString = 0xFFFFFFFF;
 
+// Appends raw values to a buffer that grows by halves.
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : out_(out) {}
+    explicit Writer(QByteArray& out) : out_(out), used_(out.size()) {}
+    ~Writer() { out_.resize(used_); }
     template <class T>
     void put(T v)
     {
-        out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        raw(&v, sizeof v);
     }
     void put(const QString& s)
     {
         put(quint32(s.size()));
-        out_.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+        raw(s.constData(), s.size() * qsizetype(sizeof(QChar)));
     }
 
 private:
+    void raw(const void* p, qsizetype n)
+    {
+        if (used_ + n > out_.size())
+            out_.resize(qMax(used_ + n, out_.size() + out_.size() / 2 + 256));
+        std::memcpy(out_.data() + used_, p, size_t(n));
+        used_ += n;
+    }
     QByteArray& out_;
+    qsizetype used_;
 };
 
 class Reader {
@@ -135,7 +145,50 @@ std::shared_ptr<Pages> Pages::from(const PreparedReport& report)
     return pages;
 }
 
+// What tells two items' styles apart at a glance: the strings by where they are held, which
+// items made from one object share. A match is still compared in full.
+quint64 Pages::quickStyleKey(const PreparedItem& it)
+{
+    const auto mix = [](quint64 h, quint64 v) { return (h ^ v) * 0x100000001b3ULL; };
+    quint64 h = 0xcbf29ce484222325ULL;
+    double d[] = {it.font.size, it.padding, it.lineHeight, it.penWidth, it.radius};
+    for (double x : d) {
+        quint64 bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        h = mix(h, bits);
+    }
+    h = mix(h, quintptr(it.font.family.constData()));
+    h = mix(h, quintptr(it.frame.constData()));
+    h = mix(h, it.color.rgba() ^ (quint64(it.fill.rgba()) << 32));
+    h = mix(h, it.penColor.rgba() ^ (quint64(it.color.isValid()) << 33) ^ (quint64(it.fill.isValid()) << 34)
+                   ^ (quint64(it.penColor.isValid()) << 35));
+    h = mix(h, quint64(it.kind) | quint64(it.align) << 8 | quint64(it.valign) << 24 | quint64(it.penStyle) << 28
+                   | quint64(it.scale) << 36 | quint64(it.cross) << 40 | quint64(it.font.bold) << 41
+                   | quint64(it.font.italic) << 42 | quint64(it.font.underline) << 43);
+    return h;
+}
+
+bool Pages::sameStyle(const Style& s, const PreparedItem& it)
+{
+    return s.kind == it.kind && s.font == it.font && s.color == it.color.rgba() && s.hasColor == it.color.isValid()
+        && s.fill == it.fill.rgba() && s.hasFill == it.fill.isValid() && s.penColor == it.penColor.rgba()
+        && s.hasPenColor == it.penColor.isValid() && s.align == int(it.align) && s.valign == it.valign
+        && s.padding == it.padding && s.lineHeight == it.lineHeight && s.penWidth == it.penWidth
+        && s.radius == it.radius && s.frame == it.frame && s.penStyle == it.penStyle && s.scale == it.scale
+        && s.cross == it.cross;
+}
+
 quint32 Pages::styleOf(const PreparedItem& it)
+{
+    const quint64 quick = quickStyleKey(it);
+    if (const auto hit = quickStyles_.constFind(quick); hit != quickStyles_.constEnd() && sameStyle(styles_[*hit], it))
+        return *hit;
+    const quint32 id = fullStyleOf(it);
+    quickStyles_.insert(quick, id);
+    return id;
+}
+
+quint32 Pages::fullStyleOf(const PreparedItem& it)
 {
     Style s;
     s.kind = it.kind;
@@ -167,14 +220,22 @@ quint32 Pages::styleOf(const PreparedItem& it)
 
 quint32 Pages::originOf(const PreparedItem& it)
 {
+    const auto quick = std::make_pair(quintptr(it.band.constData()), quintptr(it.object.constData()));
+    if (const auto hit = quickOrigins_.constFind(quick);
+        hit != quickOrigins_.constEnd() && origins_[*hit].first == it.band && origins_[*hit].second == it.object)
+        return *hit;
     const QString key = it.band + QChar(0) + it.object;
+    const auto remember = [&](quint32 id) {
+        quickOrigins_.insert(quick, id);
+        return id;
+    };
     auto found = originIds_.constFind(key);
     if (found != originIds_.constEnd())
-        return *found;
+        return remember(*found);
     const quint32 id = quint32(origins_.size());
     origins_.push_back({it.band, it.object});
     originIds_.insert(key, id);
-    return id;
+    return remember(id);
 }
 
 quint32 Pages::imageOf(const QImage& image)
@@ -193,6 +254,7 @@ void Pages::append(const PreparedPage& page)
     Strings strings;
     QByteArray items;
     items.reserve(page.items.size() * 56);
+    {
     Writer w(items);
     for (const PreparedItem& it : page.items) {
         quint8 flags = 0;
@@ -243,12 +305,15 @@ void Pages::append(const PreparedPage& page)
             }
         }
     }
+    }
     QByteArray out;
-    Writer head(out);
-    head.put(quint32(strings.list().size()));
-    for (const QString& s : strings.list())
-        head.put(s);
-    head.put(quint32(page.items.size()));
+    {
+        Writer head(out);
+        head.put(quint32(strings.list().size()));
+        for (const QString& s : strings.list())
+            head.put(s);
+        head.put(quint32(page.items.size()));
+    }
     out += items;
 
     Entry e{0, qint32(out.size()), page.size};

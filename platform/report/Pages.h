@@ -70,6 +70,9 @@ private:
     };
 
     quint32 styleOf(const PreparedItem& it);
+    quint32 fullStyleOf(const PreparedItem& it);
+    static quint64 quickStyleKey(const PreparedItem& it);
+    static bool sameStyle(const Style& s, const PreparedItem& it);
     quint32 originOf(const PreparedItem& it);
     quint32 imageOf(const QImage& image);
     QByteArray bytes(int page) const;
@@ -82,6 +85,8 @@ private:
     std::unordered_map<Style, quint32, StyleHash> styleIds_;
     QVector<std::pair<QString, QString>> origins_; // band, object
     QHash<QString, quint32> originIds_;
+    QHash<quint64, quint32> quickStyles_;
+    QHash<std::pair<quintptr, quintptr>, quint32> quickOrigins_;
     QVector<QImage> images_;
     QHash<qint64, quint32> imageIds_;
     QHash<int, QVector<Patch>> patches_;
