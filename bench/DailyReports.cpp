@@ -286,7 +286,7 @@ void BM_SalesRapor(benchmark::State& state)
 
     // The report and its bare statements taken in turns, the best of each: the machine's other
     // work weighs on neither alone.
-    const int rounds = state.range(0) == 1 ? 7 : state.range(0) == 30 ? 3 : 1;
+    const int rounds = state.range(0) == 1 ? 7 : state.range(0) == 30 || state.range(1) != 0 ? 3 : 1;
     resetPeak();
     const double before = statusMb("VmRSS:");
     double ms = 1e300, bareMs = 1e300, peak = 0;

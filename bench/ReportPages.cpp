@@ -6,9 +6,12 @@
 #include "platform/report/Design.h"
 #include "platform/report/Layout.h"
 #include "platform/report/Pages.h"
+#include "platform/report/PreparedFile.h"
 #include "platform/report/Render.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -111,6 +114,11 @@ void BM_LayoutSalesMonth(benchmark::State& state)
         report::LayoutJob job(m.design, m.input, pages);
         job.step(std::numeric_limits<qint64>::max());
     }
+    // What the preview's "Kaydet" would write of it.
+    QTemporaryDir dir;
+    QString error;
+    if (report::writePreparedFile(*pages, dir.filePath(QStringLiteral("ay.rpr")), error))
+        state.counters["saved_file_mb"] = double(QFileInfo(dir.filePath(QStringLiteral("ay.rpr"))).size()) / 1048576;
     state.counters["pages"] = pages->count();
     state.counters["items"] = double(pages->itemCount());
     state.counters["bytes_per_item"] = double(pages->encodedBytes()) / double(pages->itemCount());

@@ -296,7 +296,7 @@ public:
                     QVector<QPair<QString, QString>> names;
                     c.text.collectNames(names);
                     for (const auto& [ds, name] : names)
-                        c.readsData = c.readsData || !ds.isEmpty() || !isVariableName(name);
+                        c.readsData = c.readsData || !ds.isEmpty() || variableCode(name) == NoVariable;
                 }
                 c.base = itemOf(o);
                 c.base.band = bandLabel(d_.bands[b]);
@@ -475,16 +475,6 @@ private:
         return code;
     }
 
-    bool isVariableName(const QString& name) const
-    {
-        for (auto it = in_.variables.begin(); it != in_.variables.end(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        for (const char* n : {"Page", "TotalPages", "Line", "Now", "Date", "Time", "Title"})
-            if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }
 
     // One piece of the layout: the start, one master row, one detail row, or the end.
     void advance()
@@ -1208,6 +1198,7 @@ const ReportInput::Table* ReportInput::table(const QString& name) const
 LayoutJob::LayoutJob(const Design& design, ReportInput input, std::shared_ptr<Pages> pages)
     : pages_(std::move(pages))
 {
+    pages_->title = input.title;
     run_ = std::make_unique<Run>(design, std::move(input), nullptr, std::make_unique<CompactSink>(*pages_));
 }
 

@@ -339,8 +339,6 @@ ReportInput Report::input(bool pruned, bool lazy) const
 
 ReportRun* Report::startRun(QObject* parent)
 {
-    if (running_)
-        running_->cancel();
     // Where the masters of detail queries stand, to put them back when the run is over.
     QVector<std::pair<QPointer<platform::Query>, int>> positions;
     for (const auto& s : sources_)
@@ -371,16 +369,20 @@ ReportRun* Report::startRun(QObject* parent)
         }
     }
     preparedFrom_ = previewPageSetup_ ? kept : nullptr;
-    auto* run = new ReportRun(design_, std::move(in), [positions] {
+    auto replaced = std::make_shared<bool>(false);
+    auto* run = new ReportRun(design_, std::move(in), [positions, replaced] {
         for (const auto& [q, row] : positions)
-            if (q && q->isActive() && row >= 0 && row < q->recordCount())
+            if (!*replaced && q && q->isActive() && row >= 0 && row < q->recordCount())
                 q->moveTo(row);
     }, parent);
-    // Rows replaced under it: what is left of it would print other rows.
-    for (const auto& [q, row] : positions) {
-        connect(q, &platform::Query::afterOpen, run, &ReportRun::cancel);
-        connect(q, &platform::Query::afterClose, run, &ReportRun::cancel);
-    }
+    // Rows replaced under it (its owner opened them anew): what is left of it would print other
+    // rows, and they stay where their owner put them.
+    for (const auto& [q, row] : positions)
+        for (auto signal : {&platform::Query::afterOpen, &platform::Query::afterClose})
+            connect(q, signal, run, [run, replaced] {
+                *replaced = true;
+                run->cancel();
+            });
     pages_ = run->pages();
     decoded_.reset();
     running_ = run;

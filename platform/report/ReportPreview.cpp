@@ -241,6 +241,8 @@ void ReportPreview::follow(ReportRun* run)
             return;
         }
         // The page count is filled in now.
+        if (!pages_->title.isEmpty())
+            setWindowTitle(pages_->title);
         whole_.reset();
         shownIndex_ = -1;
         if (run_)

@@ -307,7 +307,7 @@ TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
     report.ShowReport();
     p = shown();
     ASSERT_NE(p, nullptr);
-    while (p->isPreparing())
+    for (int i = 0; i < 100000 && p->isPreparing(); ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(reads, 300);
     ASSERT_EQ(p->pages().count(), 40);

@@ -3,12 +3,15 @@
 // queries with their details.
 #include "ReportFixture.h"
 
+#include "support/FakeOs.h"
 #include "support/FakeReportPrinter.h"
 #include "support/TestDb.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -228,4 +231,73 @@ TEST(ReportTest, QueriesAndTheirDetailsAreReadWhenPrepared)
     // The rows are copied: a later change of the query does not change the pages.
     master.close();
     EXPECT_EQ(report.prepared().texts(0).size(), 5);
+}
+
+TEST(ReportTest, ALongRunFollowsItsQueriesAndStopsWhenTheirRowsAreReplaced)
+{
+    QString rows;
+    for (int i = 1; i <= 120; ++i)
+        rows += QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Unvan) VALUES (%1, 'Masa %1');"
+                               "INSERT INTO StokKal (FisNo, Aciklama) VALUES (%1, 'Çay %1');").arg(i);
+    test::TestDb db(rows);
+    FakeReportPrinter printers;
+    test::FakeClock clock;
+    platform::Query master(db.db(), QStringLiteral("SELECT * FROM Stokisl ORDER BY Irsaliye_id"));
+    platform::Query detail(db.db(), QStringLiteral("SELECT * FROM StokKal WHERE FisNo=:pFisNo ORDER BY Id"));
+    int failAt = -1; // the lines of this document cannot be read
+    QObject::connect(&master, &platform::Query::afterScroll, [&] {
+        clock.advanceMs(5);
+        detail.close();
+        if (master.recNo() == failAt)
+            return;
+        detail.setParam(QStringLiteral("pFisNo"), master.fieldByName(QStringLiteral("Irsaliye_id")).asInteger());
+        detail.open();
+    });
+    master.open();
+    master.moveTo(3);
+    platform::report::Report report;
+    report.setDataset(QStringLiteral("frSatisRap"), &master);
+    report.setDetail(QStringLiteral("frSatisDet"), QStringLiteral("frSatisRap"), &detail);
+    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Unvan]"))},
+                                  QStringLiteral("frSatisRap")),
+                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Aciklama]"))},
+                                  QStringLiteral("frSatisDet"))}));
+    const auto preview = [] {
+        platform::report::ReportPreview* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<platform::report::ReportPreview*>(w); p && p->isVisible())
+                found = p;
+        return found;
+    };
+
+    // Each document's lines as the master reaches it; the master back on its row at the end.
+    report.ShowReport();
+    platform::report::ReportPreview* p = preview();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isPreparing());
+    for (int i = 0; i < 100000 && p->isPreparing(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(master.recNo(), 4);
+    ASSERT_EQ(p->pages().count(), 15);
+    EXPECT_EQ(p->report().texts(14).mid(14), (QStringList{"Masa 120", "Çay 120"}));
+    p->close();
+
+    // The owner opens its documents anew meanwhile: the rest would print other rows.
+    report.ShowReport();
+    p = preview();
+    ASSERT_TRUE(p && p->isPreparing());
+    master.close();
+    master.open();
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(master.recNo(), 1) << "left where its owner put it";
+
+    // Lines that cannot be read stop it: no page shows another document's lines.
+    failAt = 90;
+    report.ShowReport();
+    p = preview();
+    ASSERT_TRUE(p && p->isPreparing());
+    for (int i = 0; i < 100000 && preview(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(master.recNo(), 1);
 }
