@@ -310,22 +310,22 @@ QByteArray writePrepared(const PreparedReport& report)
     return out;
 }
 
-bool writePreparedFile(const Pages& pages, const QString& path, QString& error)
+bool writePreparedFile(const Pages& pages, const QString& path, QString& error, qint64 maxBytes)
 {
     QSaveFile f(path);
     qint64 written = 0;
     auto put = [&](const QByteArray& bytes) {
         written += bytes.size();
-        return written <= MaxPreparedFileBytes && f.write(bytes) == bytes.size();
+        return written <= maxBytes && f.write(bytes) == bytes.size();
     };
     bool ok = f.open(QIODevice::WriteOnly) && put(headLine(pages.title, pages.diagnostics, pages.count()));
     for (int p = 0; ok && p < pages.count(); ++p)
         ok = put(pageLine(pages.page(p)));
-    if (written > MaxPreparedFileBytes) {
+    if (written > maxBytes) {
         // A file that could not be opened again is not written.
         f.cancelWriting();
         error = QStringLiteral("Rapor kaydedilemedi: %1 MB'tan büyük bir dosya açılamaz")
-                    .arg(MaxPreparedFileBytes / (1024 * 1024));
+                    .arg(maxBytes / (1024 * 1024));
         return false;
     }
     if (!ok || !f.commit()) {

@@ -23,7 +23,8 @@ PreparedRead readPrepared(const QByteArray& content);
 
 // Files: one larger than MaxPreparedFileBytes is not read, so none that large is written.
 constexpr qint64 MaxPreparedFileBytes = 256 * 1024 * 1024;
-bool writePreparedFile(const Pages& pages, const QString& path, QString& error);
+bool writePreparedFile(const Pages& pages, const QString& path, QString& error,
+                       qint64 maxBytes = MaxPreparedFileBytes);
 struct PagesRead {
     bool ok = false;
     std::shared_ptr<Pages> pages;

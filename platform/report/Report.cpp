@@ -23,8 +23,6 @@ namespace platform::report {
 
 namespace {
 
-// A report that takes longer than this shows what is laid out so far, and how the rest comes on.
-constexpr int ShowAfterMs = 300;
 // One piece of a layout between events.
 constexpr int SliceMs = 30;
 
@@ -415,7 +413,7 @@ void Report::ShowReport(QWidget* parent)
     ReportRun* run = startRun(nullptr);
     // A short report shows whole; a long one shows what is laid out after half a second, and
     // the rest comes into the preview.
-    if (!run->runFor(ShowAfterMs)) {
+    if (!run->runFor(ReportRun::ShowAfterMs)) {
         showPreview(parent, run);
         return;
     }

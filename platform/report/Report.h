@@ -38,6 +38,10 @@ struct ReportInput;
 class ReportRun : public QObject {
     Q_OBJECT
 public:
+    // A report that takes longer than this shows what is laid out so far, and how the rest
+    // comes on.
+    static constexpr int ShowAfterMs = 300;
+
     // finished: runs once when the run is over, whatever its end (puts the data back).
     ReportRun(const Design& design, ReportInput input, std::function<void()> finished,
               QObject* parent = nullptr);

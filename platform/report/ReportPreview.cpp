@@ -444,7 +444,7 @@ void ReportPreview::pageSetup()
     if (!run)
         return;
     const QString title = pages_->title;
-    if (run->runFor(500)) {
+    if (run->runFor(ReportRun::ShowAfterMs)) {
         const bool complete = run->isComplete();
         std::shared_ptr<const Pages> pages = run->pages();
         delete run;
