@@ -519,7 +519,6 @@ private:
                 tables_[i].master = table(in_.tables[i].master);
 
         pageNo_ = 0;
-        pageOpen_ = false;
         bandInstance_ = 0;
         late_.clear();
         head_ = PreparedReport();
@@ -852,7 +851,6 @@ private:
         page_ = PreparedPage();
         page_.size = QSizeF(p.width, p.isRoll() ? 0 : p.height);
         ++pageNo_;
-        pageOpen_ = true;
         y_ = p.marginTop;
         pageHasContent_ = false;
         const Band* footer = d_.band(BandKind::PageFooter);
@@ -884,7 +882,6 @@ private:
         }
         if (p.isRoll())
             page_.size.setHeight(y_ + p.marginBottom);
-        pageOpen_ = false;
         sink_->add(std::move(page_));
         page_ = PreparedPage();
     }
@@ -1147,7 +1144,6 @@ private:
     std::vector<Table> tables_;
     PreparedReport head_;       // title and diagnostics
     PreparedPage page_;         // the page being laid out
-    bool pageOpen_ = false;
     int pageNo_ = 0;
     int totalPages_ = 0;
     std::vector<Late> late_;

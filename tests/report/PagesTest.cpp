@@ -7,8 +7,6 @@
 
 #include "platform/report/Pages.h"
 
-#include <QBuffer>
-
 using namespace reporttest;
 
 namespace {
@@ -58,24 +56,13 @@ Design everyKind()
     ReportObject amount = text(30, 0, 20, 5, QStringLiteral("[Tutar:#,##0.00]"));
     amount.align = Qt::AlignRight;
     amount.fill = QColor(QStringLiteral("#eeeeee"));
-    ReportObject code;
-    code.kind = ObjectKind::Barcode;
-    code.x = 52;
-    code.w = 20;
-    code.h = 8;
-    code.data = QStringLiteral("[Kod]");
-    ReportObject box;
-    box.kind = ObjectKind::CheckBox;
-    box.x = 74;
-    box.w = box.h = 4;
-    box.value = QStringLiteral("Onay");
+    const ReportObject code = barcode(52, 0, 20, 8, QStringLiteral("[Kod]"));
+    ReportObject box = checkBox(74, 0, 4, QStringLiteral("Onay"));
     box.cross = true;
-    ReportObject photo;
-    photo.kind = ObjectKind::Picture;
+    ReportObject photo = pictureOf(QStringLiteral("Resim"));
     photo.x = 74;
     photo.y = 5;
     photo.w = photo.h = 5;
-    photo.field = QStringLiteral("Resim");
     ReportObject rule;
     rule.kind = ObjectKind::Line;
     rule.y = 10;
@@ -97,12 +84,7 @@ Design everyKind()
 
 DataTable everyKindRows(int n)
 {
-    QImage img(4, 3, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
+    const QByteArray png = pngOf(QSize(4, 3), Qt::red);
     DataTable t = table({QStringLiteral("Ad"), QStringLiteral("Not"), QStringLiteral("Tutar"), QStringLiteral("Kod"),
                          QStringLiteral("Onay"), QStringLiteral("Resim")},
                         {});
@@ -199,12 +181,8 @@ TEST(PagesTest, PagesComeOutAsTheyAreLaidOutAndThePageCountAtTheEnd)
 
 TEST(PagesTest, OnlyTheColumnsADesignReadsAreCopied)
 {
-    ReportObject photo;
-    photo.kind = ObjectKind::Picture;
-    photo.field = QStringLiteral("K.Resim");
-    ReportObject box;
-    box.kind = ObjectKind::CheckBox;
-    box.value = QStringLiteral("onay = 1");
+    const ReportObject photo = pictureOf(QStringLiteral("K.Resim"));
+    const ReportObject box = checkBox(0, 0, 4, QStringLiteral("onay = 1"));
     const Design d = design({band(BandKind::Master, 5, {text(0, 0, 40, 5, QStringLiteral("[M.No:000000] [Unvan]")), photo,
                                                          box},
                                   QStringLiteral("M")),

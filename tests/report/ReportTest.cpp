@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 using namespace reporttest;
 using test::FakeReportPrinter;
 
@@ -25,6 +27,26 @@ Design oneLine(const QString& words, const QString& printer = {})
     Design d = design({band(BandKind::Title, 10, {text(0, 0, 80, 5, words)})});
     d.printer = printer;
     return d;
+}
+
+// As a window does: each move of the master brings its lines (none when readable() says no).
+void bringLines(platform::Query& master, platform::Query& detail, std::function<bool()> readable = {})
+{
+    QObject::connect(&master, &platform::Query::afterScroll, [&master, &detail, readable] {
+        detail.close();
+        if (readable && !readable())
+            return;
+        detail.setParam(QStringLiteral("pFisNo"), master.fieldByName(QStringLiteral("Irsaliye_id")).asInteger());
+        detail.open();
+    });
+}
+
+// Each document ("frSatisRap") with its lines ("frSatisDet").
+Design documentsWithLines(double pageHeight = 100)
+{
+    return design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Unvan]"))}, QStringLiteral("frSatisRap")),
+                   band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Aciklama]"))}, QStringLiteral("frSatisDet"))},
+                  pageHeight);
 }
 
 void writeFile(const QString& name, const QByteArray& content)
@@ -208,22 +230,14 @@ TEST(ReportTest, QueriesAndTheirDetailsAreReadWhenPrepared)
         " (2, 'Su', 'İçecek');"));
     platform::Query master(db.db(), QStringLiteral("SELECT * FROM Stokisl ORDER BY Irsaliye_id"));
     platform::Query detail(db.db(), QStringLiteral("SELECT * FROM StokKal WHERE FisNo=:pFisNo ORDER BY Id"));
-    // As a window does: each move of the master brings its lines.
-    QObject::connect(&master, &platform::Query::afterScroll, [&] {
-        detail.close();
-        detail.setParam(QStringLiteral("pFisNo"), master.fieldByName(QStringLiteral("Irsaliye_id")).asInteger());
-        detail.open();
-    });
+    bringLines(master, detail);
     master.open();
     master.last();
 
     platform::report::Report report;
     report.setDataset(QStringLiteral("frSatisRap"), &master);
     report.setDetail(QStringLiteral("frSatisDet"), QStringLiteral("frSatisRap"), &detail);
-    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Unvan]"))},
-                                  QStringLiteral("frSatisRap")),
-                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Aciklama]"))},
-                                  QStringLiteral("frSatisDet"))}, 300));
+    report.setDesign(documentsWithLines(300));
     ASSERT_TRUE(report.PrepareReport());
     EXPECT_EQ(report.prepared().texts(0), (QStringList{"Masa 1", "Çay", "Tost", "Masa 2", "Su"}));
     EXPECT_EQ(master.recNo(), 2) << "the master is back on its row";
@@ -245,23 +259,16 @@ TEST(ReportTest, ALongRunFollowsItsQueriesAndStopsWhenTheirRowsAreReplaced)
     platform::Query master(db.db(), QStringLiteral("SELECT * FROM Stokisl ORDER BY Irsaliye_id"));
     platform::Query detail(db.db(), QStringLiteral("SELECT * FROM StokKal WHERE FisNo=:pFisNo ORDER BY Id"));
     int failAt = -1; // the lines of this document cannot be read
-    QObject::connect(&master, &platform::Query::afterScroll, [&] {
+    bringLines(master, detail, [&] {
         clock.advanceMs(5);
-        detail.close();
-        if (master.recNo() == failAt)
-            return;
-        detail.setParam(QStringLiteral("pFisNo"), master.fieldByName(QStringLiteral("Irsaliye_id")).asInteger());
-        detail.open();
+        return master.recNo() != failAt;
     });
     master.open();
     master.moveTo(3);
     platform::report::Report report;
     report.setDataset(QStringLiteral("frSatisRap"), &master);
     report.setDetail(QStringLiteral("frSatisDet"), QStringLiteral("frSatisRap"), &detail);
-    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Unvan]"))},
-                                  QStringLiteral("frSatisRap")),
-                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Aciklama]"))},
-                                  QStringLiteral("frSatisDet"))}));
+    report.setDesign(documentsWithLines());
     const auto preview = [] {
         platform::report::ReportPreview* found = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
