@@ -164,9 +164,16 @@ TEST(LayoutTest, NoRowsGivesNoPageOnlyWhenAsked)
 
 TEST(LayoutTest, PicturesFromAFieldOrAFileAndWhatIsMissing)
 {
-    const QByteArray png = pngOf(QSize(8, 4), Qt::red);
+    QImage img(8, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
 
-    const ReportObject fromField = pictureOf(QStringLiteral("C.Resim"));
+    ReportObject fromField;
+    fromField.kind = ObjectKind::Picture;
+    fromField.field = QStringLiteral("C.Resim");
     ReportObject fromFile;
     fromFile.kind = ObjectKind::Picture;
     fromFile.file = QStringLiteral("Images\\yok.png");

@@ -16,8 +16,17 @@ namespace {
 
 Design listDesign()
 {
-    const ReportObject box = checkBox(60, 0, 4, QStringLiteral("Onay"));
-    const ReportObject code = barcode(66, 0, 14, 10, QStringLiteral("[Kod]"));
+    ReportObject box;
+    box.kind = ObjectKind::CheckBox;
+    box.x = 60;
+    box.w = box.h = 4;
+    box.value = QStringLiteral("Onay");
+    ReportObject code;
+    code.kind = ObjectKind::Barcode;
+    code.x = 66;
+    code.w = 14;
+    code.h = 10;
+    code.data = QStringLiteral("[Kod]");
     ReportObject rule;
     rule.kind = ObjectKind::Line;
     rule.y = 29;
