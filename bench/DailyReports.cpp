@@ -1,5 +1,7 @@
 // The two daily reports over one year of documents (about 150.000 headers and 1,5 million
-// lines): "Rapor" prepared for one day and for the year, next to the bare statements it needs.
+// lines): "Rapor" prepared for a day, a month and the year, next to the bare statements it
+// needs, with the process's peak memory while it runs; and how soon the preview of a month
+// shows its first page.
 #include "BenchTerminal.h"
 
 #include "kelvora/Forms.h"
@@ -8,7 +10,9 @@
 #include "kelvora/front/Kelvo.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbValue.h"
+#include "platform/report/Pages.h"
 #include "platform/report/ReportData.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +25,11 @@
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -98,6 +106,25 @@ void fillYear(platform::Database& db)
         }
     }
     db.commit();
+}
+
+// The process's resident memory now and at its peak since the last reset (MB).
+double statusMb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::string(key).size())) / 1024;
+    return 0;
+}
+
+// From here on the peak counts what runs next: freed memory goes back to the system and the
+// kernel's high-water mark starts again at the present size.
+void resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void openTerminal()
@@ -220,9 +247,9 @@ BENCHMARK(BM_AccountsRapor)->Arg(1)->Arg(366)->ArgName("days")->Unit(benchmark::
 
 void BM_SalesRapor(benchmark::State& state)
 {
-    // Every document of the year is some 31.000 pages, which take about 15 GB: run only when asked.
+    // Every document of the year is some 31.000 pages: run only when asked.
     if (state.range(0) == Days && state.range(1) == 0 && qEnvironmentVariableIsEmpty("KELVORA_BENCH_FULL_YEAR")) {
-        state.SkipWithError("set KELVORA_BENCH_FULL_YEAR=1 (needs about 15 GB)");
+        state.SkipWithError("set KELVORA_BENCH_FULL_YEAR=1 (the year's 31.000 pages take a while)");
         return;
     }
     openTerminal();
@@ -230,23 +257,6 @@ void BM_SalesRapor(benchmark::State& state)
     setBoxes(GunlukSatis1, state);
     const QString kind = state.range(1) == 0 ? QString() : QStringLiteral("İade");
     GunlukSatis1->findChild<QComboBox*>(QStringLiteral("cxComboBox1"))->setCurrentText(kind);
-    const double ms = timed(state, [] { GunlukSatis1->prepareReport(); });
-    const int pages = GunlukSatis1->frReport1.prepared().pages.size();
-
-    // What the report's data takes of that: the documents walked, each move bringing its lines,
-    // and the rows copied as the report copies them.
-    QElapsedTimer t;
-    t.start();
-    {
-        platform::Query& m = GunlukSatis1->qSatisRap;
-        qint64 copied = platform::report::DataTable::fromQuery(m).rowCount();
-        for (int r = 0; r < m.recordCount(); ++r) {
-            m.moveTo(r);
-            copied += platform::report::DataTable::fromQuery(GunlukSatis1->qSatisDet).rowCount();
-        }
-        benchmark::DoNotOptimize(copied);
-    }
-    state.counters["data_ms"] = double(t.nsecsElapsed()) / 1e6;
 
     // The bare statements: the documents, then the lines of each.
     QSqlQuery docs(Menu1->ADOConnection1.sql());
@@ -254,9 +264,9 @@ void BM_SalesRapor(benchmark::State& state)
                                 " Order By Tarih,Irsaliye_id"));
     QSqlQuery lines(Menu1->ADOConnection1.sql());
     lines.prepare(QStringLiteral("SELECT * From StokKal Where FisNo=? Order By Id"));
-    QVariantList ids;
-    t.restart();
-    {
+    qint64 documents = 0, lineRows = 0;
+    const auto bareRun = [&] {
+        QVariantList ids;
         QVariantList v = periodValues(state);
         v << kind + u'%';
         for (int i = 0; i < v.size(); ++i)
@@ -268,29 +278,96 @@ void BM_SalesRapor(benchmark::State& state)
                 benchmark::DoNotOptimize(docs.value(c));
             ids << docs.value(0);
         }
+        lineRows = 0;
+        for (const QVariant& id : ids)
+            lineRows += bare(lines, {id});
+        documents = ids.size();
+    };
+
+    // The report and its bare statements taken in turns, the best of each: the machine's other
+    // work weighs on neither alone.
+    const int rounds = state.range(0) == 1 ? 7 : state.range(0) == 30 || state.range(1) != 0 ? 3 : 1;
+    resetPeak();
+    const double before = statusMb("VmRSS:");
+    double ms = 1e300, bareMs = 1e300, peak = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer t;
+            t.start();
+            GunlukSatis1->prepareReport();
+            ms = qMin(ms, double(t.nsecsElapsed()) / 1e6);
+            if (r == 0)
+                peak = statusMb("VmHWM:");
+            t.restart();
+            bareRun();
+            bareMs = qMin(bareMs, double(t.nsecsElapsed()) / 1e6);
+        }
     }
-    qint64 lineRows = 0;
-    for (const QVariant& id : ids)
-        lineRows += bare(lines, {id});
-    const double bareMs = double(t.nsecsElapsed()) / 1e6;
+    const auto pages = GunlukSatis1->frReport1.pages();
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["rss_before_mb"] = before;
+    state.counters["kept_in_memory_mb"] = double(pages->memoryBytes()) / 1048576;
+    state.counters["bytes_per_item"] = double(pages->encodedBytes()) / double(qMax<qint64>(1, pages->itemCount()));
 
     // All lines of the period in one statement, for comparison.
     QSqlQuery all(Menu1->ADOConnection1.sql());
     all.prepare(QStringLiteral("SELECT StokKal.* FROM StokKal JOIN Stokisl ON StokKal.FisNo=Stokisl.Irsaliye_id"
                                " Where Stokisl.Tarih>=? AND Stokisl.Tarih<=? AND Stokisl.Islem_Turu LIKE ? ESCAPE '\\'"
                                " Order By StokKal.FisNo,StokKal.Id"));
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     bare(all, periodValues(state) << kind + u'%');
     state.counters["rapor_ms"] = ms;
     state.counters["bare_sql_ms"] = bareMs;
     state.counters["one_join_ms"] = double(t.nsecsElapsed()) / 1e6;
     state.counters["ratio"] = ms / bareMs;
-    state.counters["documents"] = ids.size();
+    state.counters["documents"] = double(documents);
     state.counters["lines"] = double(lineRows);
-    state.counters["pages"] = pages;
+    state.counters["pages"] = pages->count();
 }
 // Every kind for a day, a month and the year; the year's returns ("İade").
 BENCHMARK(BM_SalesRapor)->Args({1, 0})->Args({30, 0})->Args({Days, 0})->Args({Days, 1})->ArgNames({"days", "returns"})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "Rapor" of a month as the user presses it: the time until the preview shows its first page.
+void BM_SalesPreviewFirstPage(benchmark::State& state)
+{
+    openTerminal();
+    GunlukSatis1->show();
+    setBoxes(GunlukSatis1, state);
+    GunlukSatis1->findChild<QComboBox*>(QStringLiteral("cxComboBox1"))->setCurrentText(QString());
+    auto preview = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<platform::report::ReportPreview*>(w); p && p->isVisible())
+                return p;
+        return static_cast<platform::report::ReportPreview*>(nullptr);
+    };
+    double firstPageMs = 0, allMs = 0;
+    int pagesAtFirst = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        GunlukSatis1->RzDialogButtons1ClickOk();
+        platform::report::ReportPreview* p = preview();
+        if (!p) {
+            state.SkipWithError("no preview");
+            return;
+        }
+        const QPixmap page = p->pageView->grab(); // the first page as it is on screen
+        benchmark::DoNotOptimize(page);
+        firstPageMs = double(t.nsecsElapsed()) / 1e6;
+        pagesAtFirst = p->pages().count();
+        while (p->isPreparing())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        allMs = double(t.nsecsElapsed()) / 1e6;
+        state.counters["pages"] = p->pages().count();
+        p->close();
+        QCoreApplication::processEvents();
+    }
+    state.counters["first_page_ms"] = firstPageMs;
+    state.counters["pages_at_first_page"] = pagesAtFirst;
+    state.counters["all_pages_ms"] = allMs;
+}
+BENCHMARK(BM_SalesPreviewFirstPage)->Arg(30)->ArgName("days")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What the two indexes the reports lean on are worth: a day's sums, and the lines of one
 // document, with and without them.

@@ -60,11 +60,12 @@ kelvora::data::ReportPeriod TGunlukSatis1::period() const
 
 void TGunlukSatis1::RzDialogButtons1ClickOk()
 {
-    if (prepareReport())
-        frReport1.ShowPreparedReport();
+    // A long period shows its first pages while the rest is laid out.
+    if (openReport())
+        frReport1.ShowReport();
 }
 
-bool TGunlukSatis1::prepareReport()
+bool TGunlukSatis1::openReport()
 {
     detailFailed_ = false;
     const kelvora::data::ReportPeriod p = period();
@@ -77,6 +78,13 @@ bool TGunlukSatis1::prepareReport()
     kelvora::setPeriodVariables(frReport1, p);
     frReport1.setVariable(QStringLiteral("Kind"), ui->cxComboBox1->currentText());
     frReport1.setVariable(QStringLiteral("Group"), ui->cxComboBox3->currentText());
+    return true;
+}
+
+bool TGunlukSatis1::prepareReport()
+{
+    if (!openReport())
+        return false;
     // Preparing walks the documents; each move brings that document's lines.
     frReport1.PrepareReport();
     return !detailFailed_;

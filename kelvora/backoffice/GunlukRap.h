@@ -33,6 +33,9 @@ public:
     // "Rapor": the documents of the period, kind and waiter, then the report or
     // "Hareket Bulunamadı!".
     void RzDialogButtons1ClickOk();
+    // The documents, the design and its variables; false when there is nothing to show (the
+    // message was shown).
+    bool openReport();
     // "Vazgeç".
     void RzDialogButtons1ClickCancel();
     // The report of the boxes' choices laid out into pages; false when there is nothing to show

@@ -5,10 +5,14 @@
 #include "platform/ui/Parse.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace platform::report {
 
@@ -97,6 +101,8 @@ double roundHalfAway(double v, int decimals)
 
 struct Expression::Node {
     Op op = Op::Null;
+    int depth = 1;       // levels of the tree from here down
+    mutable int memo = -1; // Name: the scope's note of what it is
     QVariant value;      // literals
     QString qualifier;   // Name: the dataset, "" when unqualified
     QString name;        // Name, Call
@@ -125,9 +131,11 @@ public:
 private:
     [[noreturn]] void fail(const QString& m) { throw EvalFailure{m}; }
 
-    // Nesting is bounded, so that no text can exhaust the stack of the parser or of the
-    // evaluation that walks its tree.
+    // Nesting is bounded, so that no text can exhaust the stack of the parser; the tree's
+    // depth too, whatever makes it deep (a long chain of "+" as much as brackets), so that
+    // neither its evaluation nor its release can.
     static constexpr int MaxDepth = 200;
+    static constexpr int MaxTreeDepth = 256;
     struct Deeper {
         explicit Deeper(Parser& p)
             : p_(p)
@@ -170,11 +178,20 @@ private:
         return true;
     }
 
-    static NodeP make(Op op, std::vector<NodeP> args = {})
+    NodeP make(Op op, std::vector<NodeP> args = {})
     {
         auto n = std::make_shared<Expression::Node>();
         n->op = op;
         n->args = std::move(args);
+        return grown(std::move(n));
+    }
+    // A node whose arguments are all in: its depth, refused past the bound.
+    NodeP grown(std::shared_ptr<Expression::Node> n)
+    {
+        for (const NodeP& a : n->args)
+            n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > MaxTreeDepth)
+            fail(QStringLiteral("ifade çok uzun ya da çok iç içe"));
         return n;
     }
 
@@ -349,7 +366,7 @@ private:
                 if (!take(QStringLiteral(")")))
                     fail(QStringLiteral("')' eksik"));
             }
-            return n;
+            return grown(std::move(n));
         }
         auto n = std::make_shared<Expression::Node>();
         n->op = Op::Name;
@@ -451,12 +468,8 @@ private:
     QVariant name(const Expression::Node& n)
     {
         QString error;
-        if (n.qualifier.isEmpty()) {
-            if (auto v = scope_.variable(n.name))
-                return *v;
-        }
-        if (auto v = scope_.field(n.qualifier, n.name, error))
-            return *v;
+        if (auto v = scope_.value(n.qualifier, n.name, n.memo, error))
+            return std::move(*v);
         throw EvalFailure{error};
     }
 
@@ -600,7 +613,24 @@ bool nodeUses(const Expression::Node& n, const QString& name)
     return false;
 }
 
+void nodeNames(const Expression::Node& n, QVector<QPair<QString, QString>>& out)
+{
+    if (n.op == Op::Name)
+        out.push_back({n.qualifier, n.name});
+    for (const auto& a : n.args)
+        nodeNames(*a, out);
+}
+
 } // namespace
+
+std::optional<QVariant> EvalScope::value(const QString& dataset, const QString& name, int& memo, QString& error)
+{
+    Q_UNUSED(memo);
+    if (dataset.isEmpty())
+        if (auto v = variable(name))
+            return v;
+    return field(dataset, name, error);
+}
 
 Expression::Expression() = default;
 Expression::~Expression() = default;
@@ -622,6 +652,12 @@ Expression Expression::parse(const QString& text)
 bool Expression::uses(const QString& name) const
 {
     return root_ && nodeUses(*root_, name);
+}
+
+void Expression::collectNames(QVector<QPair<QString, QString>>& out) const
+{
+    if (root_)
+        nodeNames(*root_, out);
 }
 
 std::optional<QVariant> Expression::evaluate(EvalScope& scope, QString& error) const
@@ -742,6 +778,13 @@ bool TextTemplate::uses(const QString& name) const
     return false;
 }
 
+void TextTemplate::collectNames(QVector<QPair<QString, QString>>& out) const
+{
+    for (const Part& p : parts_)
+        if (p.isExpr)
+            p.expr.collectNames(out);
+}
+
 QString TextTemplate::render(EvalScope& scope, QStringList* failures) const
 {
     QString out;
@@ -795,6 +838,19 @@ QString formatValue(const QVariant& value, const QString& format)
         if (ok && (format.contains(u'0') || format.contains(u'#')))
             return Formatter::number(d, format);
         return value.toString();
+    }
+    if (value.metaType().id() == QMetaType::Double) {
+        // A report shows the same amounts over and over.
+        thread_local QHash<std::pair<quint64, QString>, QString> shown;
+        const double d = value.toDouble();
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        const auto key = std::make_pair(bits, format);
+        if (const auto it = shown.constFind(key); it != shown.constEnd())
+            return *it;
+        if (shown.size() > 20000)
+            shown.clear();
+        return *shown.insert(key, Formatter::format(value, format));
     }
     return Formatter::format(value, format);
 }

@@ -5,7 +5,9 @@
 // "" in text. A failure never throws: the text shows "#HATA" and the reason is kept.
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -29,6 +31,12 @@ public:
     virtual QString datasetOf(const QString& dataset, const QString& name) = 0;
     // Whether a name is a dataset (COUNT(name)).
     virtual bool isDataset(const QString& name) = 0;
+    // The value of a name in an expression: a variable when unqualified and one of that name
+    // exists, else a field. memo belongs to the place the name stands in the expression (-1 at
+    // first): a scope that evaluates the same expressions over and over may keep there what the
+    // name turned out to be.
+    virtual std::optional<QVariant> value(const QString& dataset, const QString& name, int& memo,
+                                          QString& error);
     // Runs perRow once for each row of dataset in the current scope (the detail rows of the
     // current master row; all rows of any other dataset), with that row current. False with
     // error set when the dataset is unknown.
@@ -49,6 +57,9 @@ public:
     QString error() const { return error_; }
     // Names that the expression reads as variables or unqualified fields.
     bool uses(const QString& name) const;
+    // Every name it reads: (dataset, field) with dataset "" when unqualified, and the names
+    // given to aggregates (COUNT(dataset)) as unqualified names.
+    void collectNames(QVector<QPair<QString, QString>>& out) const;
 
     // nullopt with error set when it fails.
     std::optional<QVariant> evaluate(EvalScope& scope, QString& error) const;
@@ -69,6 +80,7 @@ public:
     QStringList errors() const;
     bool isConstant() const;
     bool uses(const QString& name) const;
+    void collectNames(QVector<QPair<QString, QString>>& out) const;
 
     // failures: the reasons of parts that printed "#HATA" are appended.
     QString render(EvalScope& scope, QStringList* failures = nullptr) const;

@@ -1,6 +1,7 @@
 #include "platform/report/PreparedFile.h"
 
 #include "platform/report/JsonFields.h"
+#include "platform/report/Pages.h"
 #include "platform/os/EngineFiles.h"
 
 #include <QBuffer>
@@ -8,7 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSaveFile>
 
+#include <functional>
 #include <limits>
 
 namespace platform::report {
@@ -18,7 +21,12 @@ namespace {
 using json::Names;
 
 const QString FormatName = QStringLiteral("kelvora-pages");
-constexpr int FormatVersion = 1;
+// A roll page is as long as its content, and its items stand as far down: any finite length
+// is read, so that what the preview saved it opens again.
+constexpr double AnyLength = std::numeric_limits<double>::max();
+// Version 2: a first line with the title, the diagnostics and the page count, then one line a
+// page, so that a file of any length is read a page at a time. Version 1 held all in one.
+constexpr int FormatVersion = 2;
 
 const Names<PreparedItem::Kind> kindNames{{{PreparedItem::Kind::Text, "text"},
     {PreparedItem::Kind::Line, "line"}, {PreparedItem::Kind::Rectangle, "rectangle"},
@@ -109,7 +117,7 @@ QJsonObject itemObject(const PreparedItem& it)
 struct Reader : json::Reader {
     // Four numbers of an array, within [min, max].
     bool quad(const QJsonValue& v, double (&out)[4], const QString& where, const char* key,
-              double min = -1e6, double max = 1e6)
+              double min = -AnyLength, double max = AnyLength)
     {
         const QJsonArray a = v.toArray();
         if (!v.isArray() || a.size() != 4)
@@ -192,7 +200,7 @@ struct Reader : json::Reader {
         double w = 0, h = 0;
         if (!o.contains(QLatin1String("width")) || !o.contains(QLatin1String("height")))
             return fail(where, QStringLiteral("genişlik ya da yükseklik eksik"));
-        if (!number(o, "width", w, where, 1, 100000) || !number(o, "height", h, where, 0, 100000))
+        if (!number(o, "width", w, where, 1, 100000) || !number(o, "height", h, where, 0, AnyLength))
             return false;
         page.size = QSizeF(w, h);
         const QJsonValue items = o.value(QLatin1String("items"));
@@ -213,67 +221,139 @@ struct Reader : json::Reader {
 
 } // namespace
 
-QByteArray writePrepared(const PreparedReport& report)
+namespace {
+
+QByteArray headLine(const QString& title, const QStringList& diagnostics, int pages)
 {
-    QJsonArray pages;
-    for (const PreparedPage& p : report.pages) {
-        QJsonArray items;
-        for (const PreparedItem& it : p.items)
-            items << itemObject(it);
-        pages << QJsonObject{{QStringLiteral("width"), p.size.width()},
-                             {QStringLiteral("height"), p.size.height()},
-                             {QStringLiteral("items"), items}};
-    }
     const QJsonObject root{{QStringLiteral("format"), FormatName},
                            {QStringLiteral("version"), FormatVersion},
-                           {QStringLiteral("title"), report.title},
-                           {QStringLiteral("diagnostics"), QJsonArray::fromStringList(report.diagnostics)},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("diagnostics"), QJsonArray::fromStringList(diagnostics)},
                            {QStringLiteral("pages"), pages}};
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray pageLine(const PreparedPage& p)
+{
+    QJsonArray items;
+    for (const PreparedItem& it : p.items)
+        items << itemObject(it);
+    const QJsonObject page{{QStringLiteral("width"), p.size.width()},
+                           {QStringLiteral("height"), p.size.height()},
+                           {QStringLiteral("items"), items}};
+    return QJsonDocument(page).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// Reads saved pages from a device, handing each page on as it is read.
+bool readPages(QIODevice& in, QString& title, QStringList& diagnostics,
+               const std::function<void(PreparedPage&&)>& take, QString& error)
+{
+    QByteArray first = in.readLine();
+    QJsonParseError pe;
+    QJsonDocument doc = QJsonDocument::fromJson(first, &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        // One document over several lines.
+        first += in.readAll();
+        doc = QJsonDocument::fromJson(first, &pe);
+    }
+    const QJsonObject root = doc.object();
+    if (pe.error != QJsonParseError::NoError || !doc.isObject()
+        || root.value(QLatin1String("format")).toString() != FormatName) {
+        error = QStringLiteral("Bu dosya kaydedilmiş bir rapor değil");
+        return false;
+    }
+    const int version = root.value(QLatin1String("version")).toInt(0);
+    if (version < 1 || version > FormatVersion) {
+        error = QStringLiteral("Rapor dosyasının sürümü %1 okunamıyor").arg(version);
+        return false;
+    }
+    Reader r;
+    bool ok = r.text(root, "title", title, QString()) && r.strings(root, "diagnostics", diagnostics, QString());
+    const QJsonValue pages = root.value(QLatin1String("pages"));
+    if (ok && version == 1) {
+        if (!pages.isArray())
+            ok = r.fail(QString(), QStringLiteral("\"pages\" dizisi eksik"));
+        const QJsonArray a = pages.toArray();
+        for (int i = 0; ok && i < a.size(); ++i) {
+            PreparedPage page;
+            ok = a[i].isObject() ? r.page(a[i].toObject(), page, i)
+                                 : r.fail(QString(), QStringLiteral("sayfa %1 bir nesne değil").arg(i + 1));
+            if (ok)
+                take(std::move(page));
+        }
+    } else if (ok) {
+        int count = 0;
+        ok = r.integer(root, "pages", count, QString(), 0, std::numeric_limits<int>::max());
+        for (int i = 0; ok && i < count; ++i) {
+            const QJsonDocument line = QJsonDocument::fromJson(in.readLine(), &pe);
+            PreparedPage page;
+            ok = pe.error == QJsonParseError::NoError && line.isObject()
+                ? r.page(line.object(), page, i)
+                : r.fail(QString(), QStringLiteral("sayfa %1 okunamadı").arg(i + 1));
+            if (ok)
+                take(std::move(page));
+        }
+    }
+    if (!ok) {
+        error = QStringLiteral("Rapor dosyası hatalı: %1").arg(r.error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray writePrepared(const PreparedReport& report)
+{
+    QByteArray out = headLine(report.title, report.diagnostics, report.pages.size());
+    for (const PreparedPage& p : report.pages)
+        out += pageLine(p);
+    return out;
+}
+
+bool writePreparedFile(const Pages& pages, const QString& path, QString& error, qint64 maxBytes)
+{
+    QSaveFile f(path);
+    qint64 written = 0;
+    auto put = [&](const QByteArray& bytes) {
+        written += bytes.size();
+        return written <= maxBytes && f.write(bytes) == bytes.size();
+    };
+    bool ok = f.open(QIODevice::WriteOnly) && put(headLine(pages.title, pages.diagnostics, pages.count()));
+    for (int p = 0; ok && p < pages.count(); ++p)
+        ok = put(pageLine(pages.page(p)));
+    if (written > maxBytes) {
+        // A file that could not be opened again is not written.
+        f.cancelWriting();
+        error = QStringLiteral("Rapor kaydedilemedi: %1 MB'tan büyük bir dosya açılamaz")
+                    .arg(maxBytes / (1024 * 1024));
+        return false;
+    }
+    if (!ok || !f.commit()) {
+        error = QStringLiteral("%1 yazılamadı: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
 }
 
 PreparedRead readPrepared(const QByteArray& content)
 {
     PreparedRead out;
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(content, &pe);
-    const QJsonObject root = doc.object();
-    if (pe.error != QJsonParseError::NoError || !doc.isObject()
-        || root.value(QLatin1String("format")).toString() != FormatName) {
-        out.error = QStringLiteral("Bu dosya kaydedilmiş bir rapor değil");
-        return out;
-    }
-    const int version = root.value(QLatin1String("version")).toInt(0);
-    if (version < 1 || version > FormatVersion) {
-        out.error = QStringLiteral("Rapor dosyasının sürümü %1 okunamıyor").arg(version);
-        return out;
-    }
-    Reader r;
+    QBuffer in;
+    in.setData(content);
+    in.open(QIODevice::ReadOnly);
     PreparedReport report;
-    bool ok = r.text(root, "title", report.title, QString())
-        && r.strings(root, "diagnostics", report.diagnostics, QString());
-    const QJsonValue pages = root.value(QLatin1String("pages"));
-    if (ok && !pages.isArray())
-        ok = r.fail(QString(), QStringLiteral("\"pages\" dizisi eksik"));
-    const QJsonArray a = pages.toArray();
-    for (int i = 0; ok && i < a.size(); ++i) {
-        PreparedPage page;
-        ok = a[i].isObject() ? r.page(a[i].toObject(), page, i)
-                             : r.fail(QString(), QStringLiteral("sayfa %1 bir nesne değil").arg(i + 1));
-        report.pages << page;
-    }
-    if (!ok) {
-        out.error = QStringLiteral("Rapor dosyası hatalı: %1").arg(r.error);
+    if (!readPages(in, report.title, report.diagnostics, [&](PreparedPage&& p) { report.pages << std::move(p); },
+                   out.error))
         return out;
-    }
     out.ok = true;
     out.report = std::move(report);
     return out;
 }
 
-PreparedRead readPreparedFile(const QString& path)
+PagesRead readPagesFile(const QString& path)
 {
-    PreparedRead out;
+    PagesRead out;
     if (EngineFiles::isHeld(path)) {
         out.error = EngineFiles::refusal(path);
         return out;
@@ -287,7 +367,12 @@ PreparedRead readPreparedFile(const QString& path)
         out.error = QStringLiteral("Bu dosya kaydedilmiş bir rapor değil");
         return out;
     }
-    return readPrepared(f.readAll());
+    auto pages = std::make_shared<Pages>();
+    if (!readPages(f, pages->title, pages->diagnostics, [&](PreparedPage&& p) { pages->append(p); }, out.error))
+        return out;
+    out.ok = true;
+    out.pages = std::move(pages);
+    return out;
 }
 
 } // namespace platform::report

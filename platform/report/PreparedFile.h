@@ -6,7 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace platform::report {
+
+class Pages;
 
 QByteArray writePrepared(const PreparedReport& report);
 
@@ -16,8 +20,17 @@ struct PreparedRead {
     QString error; // why the content was refused
 };
 PreparedRead readPrepared(const QByteArray& content);
-// The same from a file; one larger than MaxPreparedFileBytes is not read.
+
+// Files: one larger than MaxPreparedFileBytes is not read, so none that large is written.
 constexpr qint64 MaxPreparedFileBytes = 256 * 1024 * 1024;
-PreparedRead readPreparedFile(const QString& path);
+bool writePreparedFile(const Pages& pages, const QString& path, QString& error,
+                       qint64 maxBytes = MaxPreparedFileBytes);
+struct PagesRead {
+    bool ok = false;
+    std::shared_ptr<Pages> pages;
+    QString error;
+};
+// Read a page at a time into compact pages.
+PagesRead readPagesFile(const QString& path);
 
 } // namespace platform::report

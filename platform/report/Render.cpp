@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 
 #include "platform/report/Layout.h"
+#include "platform/report/Pages.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <tuple>
 
 namespace platform::report {
 
@@ -47,7 +50,38 @@ void drawFrame(QPainter& p, const PreparedItem& it, double k)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void drawText(QPainter& p, const PreparedItem& it, double k)
+// The font of a text as the painter takes it, made once.
+const QFont& painterFont(const FontSpec& f)
+{
+    static std::map<std::tuple<QString, double, bool, bool, bool>, QFont> fonts;
+    const auto key = std::make_tuple(f.family, f.size, f.bold, f.italic, f.underline);
+    auto it = fonts.find(key);
+    if (it == fonts.end())
+        it = fonts.emplace(key, reportFont(f)).first;
+    return it->second;
+}
+
+// What the painter holds from one text to the next, so that it is set only when it changes.
+// A painter with a clip of its own (a part of a canvas) has every text saved and restored.
+struct TextState {
+    explicit TextState(QPainter& p) : outerClip(p.hasClipping()) {}
+    bool outerClip;
+    bool clipped = false;
+    const FontSpec* font = nullptr;
+    QColor color;
+    bool penSet = false;
+    // Before anything else is drawn: no text's clip, and the pen and font as they may change.
+    void leaveText(QPainter& p)
+    {
+        if (clipped)
+            p.setClipping(false);
+        clipped = false;
+        penSet = false;
+        font = nullptr;
+    }
+};
+
+void drawText(QPainter& p, const PreparedItem& it, double k, TextState& st)
 {
     const QRectF r = it.rect;
     const double lh = it.lineHeight > 0 ? it.lineHeight : lineHeightMm(it.font);
@@ -60,15 +94,34 @@ void drawText(QPainter& p, const PreparedItem& it, double k)
     Qt::Alignment h = it.align & Qt::AlignHorizontal_Mask;
     if (h == Qt::AlignJustify || h == 0)
         h = Qt::AlignLeft;
-    p.save();
-    p.setClipRect(scaled(r, k), Qt::IntersectClip);
-    p.setFont(reportFont(it.font));
-    p.setPen(it.color.isValid() ? it.color : QColor(Qt::black));
+    if (st.outerClip) {
+        p.save();
+        p.setClipRect(scaled(r, k), Qt::IntersectClip);
+        st.font = nullptr;
+        st.penSet = false;
+    } else {
+        p.setClipRect(scaled(r, k));
+        st.clipped = true;
+    }
+    if (!st.font || !(*st.font == it.font)) {
+        p.setFont(painterFont(it.font));
+        st.font = &it.font;
+    }
+    const QColor color = it.color.isValid() ? it.color : QColor(Qt::black);
+    if (!st.penSet || st.color != color) {
+        p.setPen(color);
+        st.color = color;
+        st.penSet = true;
+    }
     for (int i = 0; i < it.lines.size(); ++i) {
         const QRectF line(r.left() + it.padding, top + i * lh, r.width() - 2 * it.padding, lh);
         p.drawText(scaled(line, k), int(h | Qt::AlignVCenter) | Qt::TextDontClip, it.lines[i]);
     }
-    p.restore();
+    if (st.outerClip) {
+        p.restore();
+        st.font = nullptr;
+        st.penSet = false;
+    }
 }
 
 void drawPicture(QPainter& p, const PreparedItem& it, double k)
@@ -168,14 +221,26 @@ QString csvCell(const QString& s)
 
 void paintPage(QPainter& p, const PreparedPage& page, double k)
 {
+    paintPage(p, page, k, QRectF());
+}
+
+void paintPage(QPainter& p, const PreparedPage& page, double k, const QRectF& part)
+{
+    TextState st(p);
     for (const PreparedItem& it : page.items) {
+        // A pen's width reaches beyond a line's or frame's rectangle.
+        if (!part.isNull()
+            && !it.rect.adjusted(-it.penWidth - 1, -it.penWidth - 1, it.penWidth + 1, it.penWidth + 1).intersects(part))
+            continue;
+        if (it.kind != PreparedItem::Kind::Text || it.fill.isValid() || !it.frame.isEmpty())
+            st.leaveText(p);
         if (it.fill.isValid() && it.kind != PreparedItem::Kind::Line
             && it.kind != PreparedItem::Kind::Rectangle && it.kind != PreparedItem::Kind::RoundedRectangle
             && it.kind != PreparedItem::Kind::Ellipse)
             p.fillRect(scaled(it.rect, k), it.fill);
         switch (it.kind) {
         case PreparedItem::Kind::Text:
-            drawText(p, it, k);
+            drawText(p, it, k, st);
             break;
         case PreparedItem::Kind::Line:
             p.setPen(pen(it, k));
@@ -208,9 +273,12 @@ void paintPage(QPainter& p, const PreparedPage& page, double k)
             drawCheckBox(p, it, k);
             break;
         }
-        if (it.kind != PreparedItem::Kind::Line && it.kind != PreparedItem::Kind::CheckBox)
+        if (it.kind != PreparedItem::Kind::Line && it.kind != PreparedItem::Kind::CheckBox && !it.frame.isEmpty()) {
+            st.leaveText(p);
             drawFrame(p, it, k);
+        }
     }
+    st.leaveText(p);
 }
 
 QImage renderPage(const PreparedPage& page, double dpi)
@@ -230,45 +298,52 @@ QImage renderPage(const PreparedPage& page, double dpi)
     return img;
 }
 
-QByteArray toCsv(const PreparedReport& report)
+namespace {
+
+// The records of one page.
+void csvPage(const PreparedPage& page, QByteArray& out)
+{
+    // Items of one band printing, in the order they came.
+    std::map<int, QVector<const PreparedItem*>> records;
+    QVector<int> order;
+    for (const PreparedItem& it : page.items) {
+        if (it.repeated)
+            continue;
+        if (it.kind != PreparedItem::Kind::Text && it.kind != PreparedItem::Kind::Barcode
+            && it.kind != PreparedItem::Kind::CheckBox)
+            continue;
+        auto& r = records[it.bandInstance];
+        if (r.isEmpty())
+            order << it.bandInstance;
+        r << &it;
+    }
+    for (int key : order) {
+        QVector<const PreparedItem*> cells = records[key];
+        std::stable_sort(cells.begin(), cells.end(), [](const PreparedItem* a, const PreparedItem* b) {
+            if (std::abs(a->rect.left() - b->rect.left()) > 0.01)
+                return a->rect.left() < b->rect.left();
+            return a->rect.top() < b->rect.top();
+        });
+        QStringList line;
+        for (const PreparedItem* c : cells)
+            line << csvCell(c->text);
+        out += line.join(u';').toUtf8();
+        out += "\r\n";
+    }
+}
+
+QByteArray csv(int pages, const std::function<PreparedPage(int)>& page)
 {
     QByteArray out("\xEF\xBB\xBF");
-    for (const PreparedPage& page : report.pages) {
-        // Items of one band printing, in the order they came.
-        std::map<int, QVector<const PreparedItem*>> records;
-        QVector<int> order;
-        for (const PreparedItem& it : page.items) {
-            if (it.repeated)
-                continue;
-            if (it.kind != PreparedItem::Kind::Text && it.kind != PreparedItem::Kind::Barcode
-                && it.kind != PreparedItem::Kind::CheckBox)
-                continue;
-            auto& r = records[it.bandInstance];
-            if (r.isEmpty())
-                order << it.bandInstance;
-            r << &it;
-        }
-        for (int key : order) {
-            QVector<const PreparedItem*> cells = records[key];
-            std::stable_sort(cells.begin(), cells.end(), [](const PreparedItem* a, const PreparedItem* b) {
-                if (std::abs(a->rect.left() - b->rect.left()) > 0.01)
-                    return a->rect.left() < b->rect.left();
-                return a->rect.top() < b->rect.top();
-            });
-            QStringList line;
-            for (const PreparedItem* c : cells)
-                line << csvCell(c->text);
-            out += line.join(u';').toUtf8();
-            out += "\r\n";
-        }
-    }
+    for (int p = 0; p < pages; ++p)
+        csvPage(page(p), out);
     return out;
 }
 
-bool writeJpeg(const PreparedReport& report, const QString& path, QString& error,
-               QStringList* written, int dpi, int quality)
+bool jpeg(int n, const std::function<PreparedPage(int)>& page, const QString& path, QString& error,
+          QStringList* written, int dpi, int quality)
 {
-    if (report.pages.isEmpty()) {
+    if (n == 0) {
         error = QStringLiteral("Yazılacak sayfa yok");
         return false;
     }
@@ -281,14 +356,13 @@ bool writeJpeg(const PreparedReport& report, const QString& path, QString& error
     if (fi.suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) != 0
         && fi.suffix().compare(QLatin1String("jpeg"), Qt::CaseInsensitive) != 0)
         base = fi.filePath();
-    const int n = report.pages.size();
     const int width = QString::number(n).size();
     for (int i = 0; i < n; ++i) {
         const QString name = n == 1 ? base + QStringLiteral(".jpg")
                                     : QStringLiteral("%1_%2.jpg").arg(base).arg(i + 1, qMax(2, width), 10, QLatin1Char('0'));
         QImageWriter w(name, "jpeg");
         w.setQuality(quality);
-        if (!w.write(renderPage(report.pages[i], dpi))) {
+        if (!w.write(renderPage(page(i), dpi))) {
             error = QStringLiteral("%1 yazılamadı: %2").arg(name, w.errorString());
             return false;
         }
@@ -296,6 +370,30 @@ bool writeJpeg(const PreparedReport& report, const QString& path, QString& error
             *written << name;
     }
     return true;
+}
+
+} // namespace
+
+QByteArray toCsv(const PreparedReport& report)
+{
+    return csv(report.pages.size(), [&](int p) { return report.pages[p]; });
+}
+
+QByteArray toCsv(const Pages& pages)
+{
+    return csv(pages.count(), [&](int p) { return pages.page(p); });
+}
+
+bool writeJpeg(const PreparedReport& report, const QString& path, QString& error,
+               QStringList* written, int dpi, int quality)
+{
+    return jpeg(report.pages.size(), [&](int p) { return report.pages[p]; }, path, error, written, dpi, quality);
+}
+
+bool writeJpeg(const Pages& pages, const QString& path, QString& error, QStringList* written, int dpi,
+               int quality)
+{
+    return jpeg(pages.count(), [&](int p) { return pages.page(p); }, path, error, written, dpi, quality);
 }
 
 } // namespace platform::report

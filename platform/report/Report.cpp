@@ -4,16 +4,122 @@
 #include "platform/os/Clock.h"
 #include "platform/os/PathResolver.h"
 #include "platform/report/Layout.h"
+#include "platform/report/Pages.h"
 #include "platform/report/Render.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinter.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QSaveFile>
+#include <QTimer>
+
+#include <limits>
 
 namespace platform::report {
+
+namespace {
+
+// One piece of a layout between events.
+constexpr int SliceMs = 30;
+
+} // namespace
+
+ReportRun::ReportRun(const Design& design, ReportInput input, std::function<void()> finished, QObject* parent)
+    : QObject(parent)
+    , job_(std::make_unique<LayoutJob>(design, std::move(input), std::make_shared<Pages>()))
+    , onOver_(std::move(finished))
+{
+}
+
+ReportRun::~ReportRun()
+{
+    if (!over_) {
+        cancelled_ = true;
+        over(false);
+    }
+}
+
+const std::shared_ptr<Pages>& ReportRun::pages() const
+{
+    return job_->pages();
+}
+
+int ReportRun::pagesSoFar() const
+{
+    return job_->pagesSoFar();
+}
+
+bool ReportRun::runFor(int ms)
+{
+    const Clock& clock = Clock::instance();
+    const qint64 until = clock.monotonicMs() + ms;
+    while (!over_) {
+        const qint64 now = clock.monotonicMs();
+        if (now >= until)
+            break;
+        if (job_->step(qMin(until, now + SliceMs)))
+            over();
+        else
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return over_;
+}
+
+void ReportRun::runToEnd()
+{
+    if (!over_ && job_->step(std::numeric_limits<qint64>::max()))
+        over();
+}
+
+void ReportRun::start()
+{
+    if (over_ || scheduled_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, &ReportRun::slice);
+}
+
+void ReportRun::slice()
+{
+    scheduled_ = false;
+    if (over_)
+        return;
+    const bool done = guarded([this] {
+        if (job_->step(Clock::instance().monotonicMs() + SliceMs))
+            over();
+    });
+    if (!done) {
+        failed_ = true;
+        over();
+        return;
+    }
+    if (!over_) {
+        emit progress(pagesSoFar());
+        start();
+    }
+}
+
+void ReportRun::cancel()
+{
+    if (over_)
+        return;
+    cancelled_ = true;
+    over();
+}
+
+void ReportRun::over(bool notify)
+{
+    over_ = true;
+    failed_ = failed_ || job_->failed();
+    if (onOver_)
+        std::exchange(onOver_, nullptr)();
+    if (notify)
+        emit finished(isComplete());
+}
 
 struct Report::Source {
     QString name;
@@ -32,11 +138,15 @@ struct Report::Prepared {
 
 Report::Report(QObject* parent)
     : QObject(parent)
-    , prepared_(std::make_unique<PreparedReport>())
+    , pages_(std::make_shared<Pages>())
 {
 }
 
-Report::~Report() = default;
+Report::~Report()
+{
+    if (running_)
+        running_->cancel();
+}
 
 // ---- design
 
@@ -150,19 +260,29 @@ void Report::clearVariables()
     variables_.clear();
 }
 
-ReportInput Report::input() const
+ReportInput Report::input(bool pruned, bool lazy) const
 {
     ReportInput in;
     in.variables = variables_;
     in.title = title_;
     in.now = Clock::instance().now();
     in.printIfEmpty = printIfEmpty_;
+    const auto used = std::make_shared<UsedNames>(pruned ? usedNames(design_) : UsedNames());
+    // The columns of a dataset that the design reads (all of them for the designer).
+    const auto keeper = [used, pruned](const QString& dataset) -> std::function<bool(const QString&)> {
+        if (!pruned)
+            return {};
+        return [used, dataset](const QString& field) { return used->reads(dataset, field); };
+    };
     for (const auto& s : sources_) {
         if (!s->master.isEmpty())
             continue;
         ReportInput::Table t;
         t.name = s->name;
-        t.rows = s->fromQuery ? (s->query ? DataTable::fromQuery(*s->query) : DataTable()) : s->rows;
+        if (s->fromQuery)
+            t.rows = s->query ? DataTable::fromQuery(*s->query, keeper(s->name)) : DataTable();
+        else
+            t.rows = pruned ? onlyUsed(s->rows, s->name, *used) : s->rows;
         in.tables << t;
     }
     for (const auto& s : sources_) {
@@ -173,24 +293,40 @@ ReportInput Report::input() const
         t.master = s->master;
         const ReportInput::Table* master = in.table(s->master);
         const int rows = master ? master->rows.rowCount() : 0;
+        QPointer<platform::Query> mq;
+        for (const auto& m : sources_)
+            if (m->name.compare(s->master, Qt::CaseInsensitive) == 0 && m->fromQuery)
+                mq = m->query;
+        std::function<std::optional<DataTable>(int)> fetch;
         if (s->detailRows) {
-            for (int r = 0; r < rows; ++r)
-                t.perMasterRow << s->detailRows(r);
+            fetch = [rowsOf = s->detailRows, name = s->name, used, pruned](int r) {
+                const DataTable all = rowsOf(r);
+                return std::optional<DataTable>(pruned ? onlyUsed(all, name, *used) : all);
+            };
         } else if (s->detailQuery) {
-            // The owner re-queries the detail when its master query moves.
-            platform::Query* mq = nullptr;
-            for (const auto& m : sources_)
-                if (m->name.compare(s->master, Qt::CaseInsensitive) == 0 && m->fromQuery)
-                    mq = m->query;
-            if (mq && mq->isActive()) {
-                const int was = mq->currentRow();
-                for (int r = 0; r < rows; ++r) {
+            // The owner re-queries the detail when its master query moves; a detail that is not
+            // open after the move could not be read.
+            fetch = [mq, detail = s->detailQuery, keep = keeper(s->name)](int r) -> std::optional<DataTable> {
+                try {
+                    if (!mq || !mq->isActive() || !detail)
+                        return std::nullopt;
                     mq->moveTo(r);
-                    t.perMasterRow << DataTable::fromQuery(*s->detailQuery);
+                    if (!detail->isActive())
+                        return std::nullopt;
+                    return DataTable::fromQuery(*detail, keep);
+                } catch (const std::exception&) {
+                    return std::nullopt;
                 }
-                if (was >= 0)
-                    mq->moveTo(was);
-            }
+            };
+        }
+        if (lazy) {
+            t.fetch = fetch;
+        } else if (fetch) {
+            const int was = mq && mq->isActive() ? mq->currentRow() : -1;
+            for (int r = 0; r < rows; ++r)
+                t.perMasterRow << fetch(r).value_or(DataTable());
+            if (was >= 0)
+                mq->moveTo(was);
         }
         in.tables << t;
     }
@@ -199,27 +335,111 @@ ReportInput Report::input() const
 
 // ---- prepare and output
 
+ReportRun* Report::startRun(QObject* parent)
+{
+    // Where the masters of detail queries stand, to put them back when the run is over.
+    QVector<std::pair<QPointer<platform::Query>, int>> positions;
+    for (const auto& s : sources_)
+        if (s->detailQuery)
+            for (const auto& m : sources_)
+                if (m->name.compare(s->master, Qt::CaseInsensitive) == 0 && m->fromQuery && m->query
+                    && m->query->isActive())
+                    positions.push_back({m->query, m->query->currentRow()});
+    ReportInput in = input(true, true);
+    // Page setup lays the same rows out again: they are kept, the details as they are read.
+    auto kept = std::make_shared<Prepared>(Prepared{design_, {}});
+    if (previewPageSetup_) {
+        kept->input = in;
+        for (int i = 0; i < in.tables.size(); ++i) {
+            ReportInput::Table& t = in.tables[i];
+            if (!t.fetch)
+                continue;
+            kept->input.tables[i].fetch = nullptr;
+            t.fetch = [fetch = t.fetch, kept, i](int r) {
+                std::optional<DataTable> rows = fetch(r);
+                QVector<DataTable>& all = kept->input.tables[i].perMasterRow;
+                if (rows && r >= all.size())
+                    all.resize(r + 1);
+                if (rows)
+                    all[r] = *rows;
+                return rows;
+            };
+        }
+    }
+    preparedFrom_ = previewPageSetup_ ? kept : nullptr;
+    auto replaced = std::make_shared<bool>(false);
+    auto* run = new ReportRun(design_, std::move(in), [positions, replaced] {
+        for (const auto& [q, row] : positions)
+            if (!*replaced && q && q->isActive() && row >= 0 && row < q->recordCount())
+                q->moveTo(row);
+    }, parent);
+    // Rows replaced under it (its owner opened them anew): what is left of it would print other
+    // rows, and they stay where their owner put them.
+    for (const auto& [q, row] : positions)
+        for (auto signal : {&platform::Query::afterOpen, &platform::Query::afterClose})
+            connect(q, signal, run, [run, replaced] {
+                *replaced = true;
+                run->cancel();
+            });
+    pages_ = run->pages();
+    decoded_.reset();
+    running_ = run;
+    return run;
+}
+
 bool Report::PrepareReport()
 {
-    preparedFrom_ = std::make_shared<const Prepared>(Prepared{design_, input()});
-    *prepared_ = layoutReport(design_, preparedFrom_->input);
-    return !prepared_->pages.isEmpty();
+    ReportRun* run = startRun(nullptr);
+    run->runToEnd();
+    const bool any = run->isComplete() && !pages_->isEmpty();
+    delete run;
+    return any;
+}
+
+std::shared_ptr<const Pages> Report::pages() const
+{
+    return pages_;
+}
+
+const PreparedReport& Report::prepared() const
+{
+    if (!decoded_)
+        decoded_ = std::make_unique<PreparedReport>(pages_ ? pages_->toPrepared() : PreparedReport());
+    return *decoded_;
 }
 
 void Report::ShowReport(QWidget* parent)
 {
-    PrepareReport();
-    ShowPreparedReport(parent);
+    ReportRun* run = startRun(nullptr);
+    // A short report shows whole; a long one shows what is laid out after half a second, and
+    // the rest comes into the preview.
+    if (!run->runFor(ReportRun::ShowAfterMs)) {
+        showPreview(parent, run);
+        return;
+    }
+    const bool complete = run->isComplete();
+    delete run;
+    if (complete)
+        showPreview(parent, nullptr);
 }
 
 void Report::ShowPreparedReport(QWidget* parent)
 {
-    auto* preview = new ReportPreview(*prepared_, printerName(), design_.copies, parent);
+    showPreview(parent, nullptr);
+}
+
+void Report::showPreview(QWidget* parent, ReportRun* running)
+{
+    if (!pages_)
+        pages_ = std::make_shared<Pages>();
+    auto* preview = new ReportPreview(pages_, printerName(), design_.copies, parent);
+    if (running)
+        preview->follow(running);
     if (previewPageSetup_ && preparedFrom_)
         preview->setPageSetup(preparedFrom_->design.page, [from = preparedFrom_](const PageSetup& page) {
             Design d = from->design;
             d.page = page;
-            return layoutReport(d, from->input);
+            return new ReportRun(d, from->input, {});
         });
     if (modalPreview_) {
         preview->showModal();
@@ -240,22 +460,23 @@ PrintResult Report::Print()
 PrintResult Report::PrintPrepared()
 {
     printError_.clear();
-    if (prepared_->pages.isEmpty())
+    if (!pages_ || pages_->isEmpty())
         return PrintResult::NothingToPrint;
     const QString printer = printerName();
     if (printer.isEmpty()) {
         printError_ = QStringLiteral("Yazıcı bulunamadı!");
         return PrintResult::NoPrinter;
     }
-    prepared_->title = title_;
-    if (!ReportPrinter::instance().print(*prepared_, printer, title_, design_.copies, printError_))
+    pages_->title = title_;
+    decoded_.reset();
+    if (!ReportPrinter::instance().print(*pages_, printer, title_, design_.copies, printError_))
         return PrintResult::Failed;
     return PrintResult::Printed;
 }
 
 QByteArray Report::csv() const
 {
-    return toCsv(*prepared_);
+    return pages_ ? toCsv(*pages_) : toCsv(PreparedReport());
 }
 
 bool Report::exportCsv(const QString& path, QString& error) const
@@ -270,7 +491,7 @@ bool Report::exportCsv(const QString& path, QString& error) const
 
 bool Report::exportJpeg(const QString& path, QString& error, QStringList* written) const
 {
-    return writeJpeg(*prepared_, path, error, written);
+    return pages_ ? writeJpeg(*pages_, path, error, written) : writeJpeg(PreparedReport(), path, error, written);
 }
 
 bool Report::DesignReport(QWidget* parent)
@@ -285,7 +506,7 @@ bool Report::DesignReport(const QString& fileName, QWidget* parent)
     if (!path.isEmpty() && QFileInfo(path).isFile())
         if (const DesignRead read = readDesignFile(path); read.ok)
             start = read.design;
-    ReportDesigner designer(start, fileName, input(), parent);
+    ReportDesigner designer(start, fileName, input(false, false), parent);
     designer.showModal();
     if (!designer.saved())
         return false;

@@ -28,7 +28,55 @@ class Query;
 
 namespace platform::report {
 
+class LayoutJob;
+class Pages;
 struct ReportInput;
+
+// A report being laid out a piece at a time on the window's thread: between the pieces the
+// terminal answers as usual (timers, painting). It goes on from the event loop once started,
+// until every page is out or it is cancelled.
+class ReportRun : public QObject {
+    Q_OBJECT
+public:
+    // A report that takes longer than this shows what is laid out so far, and how the rest
+    // comes on.
+    static constexpr int ShowAfterMs = 300;
+
+    // finished: runs once when the run is over, whatever its end (puts the data back).
+    ReportRun(const Design& design, ReportInput input, std::function<void()> finished,
+              QObject* parent = nullptr);
+    ~ReportRun() override;
+
+    const std::shared_ptr<Pages>& pages() const;
+    int pagesSoFar() const;
+    bool isOver() const { return over_; }
+    bool isComplete() const { return over_ && !failed_ && !cancelled_; }
+    bool failed() const { return failed_; }
+
+    // Lays out for about ms milliseconds, timers and painting going on between the pieces
+    // (the user's input waits); true when it is over.
+    bool runFor(int ms);
+    // Lays out to the end, nothing else running meanwhile.
+    void runToEnd();
+    // Goes on from the event loop, a piece at a time.
+    void start();
+    void cancel();
+
+signals:
+    void progress(int pages);
+    void finished(bool complete);
+
+private:
+    void slice();
+    void over(bool notify = true);
+
+    std::unique_ptr<LayoutJob> job_;
+    std::function<void()> onOver_;
+    bool over_ = false;
+    bool failed_ = false;
+    bool cancelled_ = false;
+    bool scheduled_ = false;
+};
 
 enum class PrintResult {
     Printed,
@@ -90,12 +138,18 @@ public:
     bool printIfEmpty() const { return printIfEmpty_; }
 
     // ---- Prepare and output
-    // Lays the design and the current data out into pages; true when there is a page.
+    // Lays the design and the current data out into pages; true when there is a page. Only the
+    // columns the design reads are taken from the data.
     bool PrepareReport();
-    const PreparedReport& prepared() const { return *prepared_; }
+    // The pages prepared last, compact.
+    std::shared_ptr<const Pages> pages() const;
+    // The same, every page decoded: for small reports (a bill, a ticket) and tests.
+    const PreparedReport& prepared() const;
 
     // Prepares and shows the pages in a preview window, from which the user prints and exports.
-    // Modeless unless setModalPreview(true), then it returns when the window closes.
+    // Modeless unless setModalPreview(true), then it returns when the window closes. A report
+    // that takes longer than half a second shows with the pages laid out so far, and the
+    // preview shows how far the rest has come and lets the user cancel it.
     void ShowReport(QWidget* parent = nullptr);
     // Shows the pages prepared last.
     void ShowPreparedReport(QWidget* parent = nullptr);
@@ -126,9 +180,14 @@ public:
 
 private:
     struct Source;
-    // The data as it is now, copied for one preparation.
-    ReportInput input() const;
+    // The data as it is now, copied for one preparation: of what the design reads (all of it
+    // for the designer); details read as the layout reaches each master row when lazy.
+    ReportInput input(bool onlyUsed, bool lazy) const;
     Source* source(const QString& name);
+    // A run of the current design over the current data; the detail queries' masters are put
+    // back on their rows when it is over.
+    ReportRun* startRun(QObject* parent);
+    void showPreview(QWidget* parent, ReportRun* running);
 
     Design design_;
     QString fileName_;
@@ -146,7 +205,9 @@ private:
     std::shared_ptr<const Prepared> preparedFrom_;
     std::vector<std::unique_ptr<Source>> sources_;
     QVariantMap variables_;
-    std::unique_ptr<PreparedReport> prepared_;
+    std::shared_ptr<Pages> pages_;
+    mutable std::unique_ptr<PreparedReport> decoded_;
+    QPointer<ReportRun> running_;
 };
 
 } // namespace platform::report

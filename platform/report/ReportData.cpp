@@ -20,19 +20,23 @@ QVariant DataTable::value(int row, int field) const
     return rows[row][field];
 }
 
-DataTable DataTable::fromQuery(const platform::Query& query)
+DataTable DataTable::fromQuery(const platform::Query& query, const std::function<bool(const QString&)>& keep)
 {
     DataTable t;
     if (!query.isActive())
         return t;
-    const int n = query.fieldCount();
-    for (int f = 0; f < n; ++f)
-        t.fields << query.fieldName(f);
+    QVector<int> columns;
+    for (int f = 0; f < query.fieldCount(); ++f)
+        if (!keep || keep(query.fieldName(f))) {
+            columns << f;
+            t.fields << query.fieldName(f);
+        }
+    const int n = columns.size();
     t.rows.reserve(query.recordCount());
     for (int r = 0; r < query.recordCount(); ++r) {
         QVector<QVariant> row(n);
         for (int f = 0; f < n; ++f)
-            row[f] = query.value(r, f);
+            row[f] = query.value(r, columns[f]);
         t.rows << row;
     }
     return t;

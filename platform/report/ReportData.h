@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace platform {
 class Query;
 }
@@ -22,7 +24,9 @@ struct DataTable {
     QVariant value(int row, int field) const;
 
     // Every buffered row of an open query, its computed fields too; empty when it is closed.
-    static DataTable fromQuery(const platform::Query& query);
+    // keep: which columns to take, by name (all without it).
+    static DataTable fromQuery(const platform::Query& query,
+                               const std::function<bool(const QString&)>& keep = {});
 };
 
 } // namespace platform::report

@@ -29,8 +29,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -335,7 +337,17 @@ void ReportDesigner::build()
     canvas->scale(1.5, 1.5);
     canvas->installEventFilter(this);
 
-    auto* side = new QWidget(split);
+    // The properties scroll, so that every one of them is reachable on a small screen; the
+    // field list is beside them, as tall as the user drags it.
+    auto* sideSplit = new QSplitter(Qt::Vertical, split);
+    sideSplit->setObjectName(QStringLiteral("sideSplit"));
+    sideSplit->setChildrenCollapsible(false);
+    auto* sideScroll = new QScrollArea(sideSplit);
+    sideScroll->setObjectName(QStringLiteral("sidePanel"));
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    auto* side = new QWidget;
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -465,8 +477,13 @@ void ReportDesigner::build()
     });
     pageForm->addRow(QStringLiteral("Yazıcı:"), printer);
     sideLayout->addWidget(pageBox);
+    sideLayout->addStretch();
+    sideScroll->setWidget(side);
+    sideScroll->setMinimumWidth(side->minimumSizeHint().width()
+                                + sideScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    sideScroll->setMinimumHeight(120);
 
-    fieldTree = new QTreeWidget(side);
+    fieldTree = new QTreeWidget(sideSplit);
     fieldTree->setObjectName(QStringLiteral("fieldTree"));
     fieldTree->setHeaderLabel(QStringLiteral("Veriler (çift tıklayın)"));
     connectGuarded(fieldTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
@@ -474,9 +491,14 @@ void ReportDesigner::build()
             return;
         insertField(item->parent()->data(0, Qt::UserRole).toString(), item->text(0));
     });
-    sideLayout->addWidget(fieldTree, 1);
+    fieldTree->setMinimumHeight(100);
+    sideSplit->addWidget(sideScroll);
+    sideSplit->addWidget(fieldTree);
+    sideSplit->setStretchFactor(0, 3);
+    sideSplit->setStretchFactor(1, 1);
+    sideSplit->setSizes({600, 200});
     split->addWidget(canvas);
-    split->addWidget(side);
+    split->addWidget(sideSplit);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
 

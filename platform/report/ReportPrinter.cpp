@@ -2,6 +2,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/Seam.h"
+#include "platform/report/Pages.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Render.h"
 
@@ -57,10 +58,16 @@ QString SystemReportPrinter::defaultPrinterName() const
     return default_;
 }
 
-bool SystemReportPrinter::print(const PreparedReport& report, const QString& printerName,
+bool ReportPrinter::print(const PreparedReport& report, const QString& printerName,
+                          const QString& jobName, int copies, QString& error)
+{
+    return print(*Pages::from(report), printerName, jobName, copies, error);
+}
+
+bool SystemReportPrinter::print(const Pages& pages, const QString& printerName,
                                 const QString& jobName, int copies, QString& error)
 {
-    if (report.pages.isEmpty())
+    if (pages.isEmpty())
         return true;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(printerName);
@@ -71,27 +78,27 @@ bool SystemReportPrinter::print(const PreparedReport& report, const QString& pri
     printer.setDocName(jobName);
     printer.setCopyCount(qMax(1, copies));
     printer.setFullPage(true);
-    auto layout = [](const PreparedPage& page) {
-        const QSizeF mm(page.size.width(), qMax(1.0, page.size.height()));
+    auto layout = [](const QSizeF& size) {
+        const QSizeF mm(size.width(), qMax(1.0, size.height()));
         return QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     };
-    printer.setPageLayout(layout(report.pages.first()));
+    printer.setPageLayout(layout(pages.pageSize(0)));
     QPainter painter;
     if (!painter.begin(&printer)) {
         error = QStringLiteral("%1 yazıcısına yazdırılamadı").arg(printerName);
         return false;
     }
-    for (int i = 0; i < report.pages.size(); ++i) {
+    for (int i = 0; i < pages.count(); ++i) {
         if (i > 0) {
-            printer.setPageLayout(layout(report.pages[i]));
+            printer.setPageLayout(layout(pages.pageSize(i)));
             if (!printer.newPage()) {
                 painter.end();
                 error = QStringLiteral("%1 yazıcısına yazdırılamadı").arg(printerName);
                 return false;
             }
         }
-        paintPage(painter, report.pages[i], printer.resolution() / 25.4);
+        paintPage(painter, pages.page(i), printer.resolution() / 25.4);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         error = QStringLiteral("%1 yazıcısına yazdırılamadı").arg(printerName);

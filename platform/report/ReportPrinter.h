@@ -7,6 +7,7 @@
 namespace platform::report {
 
 struct PreparedReport;
+class Pages;
 
 class ReportPrinter {
 public:
@@ -17,8 +18,10 @@ public:
     virtual QString defaultPrinterName() const = 0;
     // Prints every page on the named printer without a dialog; the job carries jobName.
     // False with error set when the printer refused the job.
-    virtual bool print(const PreparedReport& report, const QString& printerName,
-                       const QString& jobName, int copies, QString& error) = 0;
+    virtual bool print(const Pages& pages, const QString& printerName, const QString& jobName,
+                       int copies, QString& error) = 0;
+    bool print(const PreparedReport& report, const QString& printerName, const QString& jobName,
+               int copies, QString& error);
 
     bool hasPrinter(const QString& name) const { return printerNames().contains(name); }
     // Where a design naming printer prints: that printer when the terminal has it, else the
@@ -37,8 +40,9 @@ class SystemReportPrinter : public ReportPrinter {
 public:
     QStringList printerNames() const override;
     QString defaultPrinterName() const override;
-    bool print(const PreparedReport& report, const QString& printerName, const QString& jobName,
-               int copies, QString& error) override;
+    using ReportPrinter::print;
+    bool print(const Pages& pages, const QString& printerName, const QString& jobName, int copies,
+               QString& error) override;
 
 private:
     void refresh() const;

@@ -191,7 +191,7 @@ TEST(EngineLocks, TheDatabaseFileIsNoOtherFile)
     for (const QString& path : {dbPath, dbPath + QStringLiteral("-wal"), dbPath + QStringLiteral("-shm")}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(platform::report::readDesignFile(path).ok);
-        EXPECT_FALSE(platform::report::readPreparedFile(path).ok);
+        EXPECT_FALSE(platform::report::readPagesFile(path).ok);
     }
     EXPECT_TRUE(locksOf(t).held());
 }

@@ -25,13 +25,13 @@ report::DataTable header()
 
 report::DataTable lines()
 {
-    return {{"Aciklama", "Miktar", "Yazdir", "Birim", "BToplam", "OzelAcik5", "Grup"},
+    return {{"Aciklama", "Miktar", "Yazdir", "Birim", "BToplam", "OzelAcik5", "Grup", "BkdvTop"},
             {{QStringLiteral("Mercimek Çorbası"), 3.0, 1.0, QStringLiteral("PORSİYON"), 270.0,
-              QStringLiteral("az pişmiş, limonlu"), QStringLiteral("Çorbalar")},
+              QStringLiteral("az pişmiş, limonlu"), QStringLiteral("Çorbalar"), 20.0},
              {QStringLiteral("Çay"), 2.0, QVariant(), QStringLiteral("BARDAK"), 10.0, QString(),
-              QStringLiteral("Sıcak İçecekler")},
+              QStringLiteral("Sıcak İçecekler"), 0.74},
              {QStringLiteral("Bilardo"), 90.0, 0.0, QStringLiteral("SAAT"), 90.0, QString(),
-              QStringLiteral("Oyun")}}};
+              QStringLiteral("Oyun"), 13.73}}};
 }
 
 } // namespace
@@ -71,5 +71,27 @@ TEST(DemoDesigns, LoadAndShowWhatMatters)
 
         for (const QString& s : c.shows)
             EXPECT_TRUE(texts.contains(s)) << s.toStdString() << " not in " << texts.join(u'|').toStdString();
+    }
+}
+
+// The order window writes a bill's header without its VAT (NULL on a new bill, the old figure
+// after lines changed): the bill prints the VAT its lines carry.
+TEST(DemoDesigns, TheBillPrintsTheVatOfItsLines)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    test::FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
+    QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/demo/Adisyon.frf"), QStringLiteral("Adisyon.frf"));
+    report::Report r;
+    ASSERT_TRUE(r.LoadFromFile(QStringLiteral("Adisyon.frf")));
+    for (const QVariant& stored : {QVariant(), QVariant(0.0), QVariant(10.39)}) {
+        report::DataTable h = header();
+        h.rows[0][h.fieldIndex(QStringLiteral("Kdv"))] = stored;
+        r.setDataset(QStringLiteral("frDBDataSet1"), h);
+        r.setDataset(QStringLiteral("frDBDataSet2"), lines());
+        ASSERT_TRUE(r.PrepareReport());
+        const QStringList texts = r.prepared().texts(0);
+        const int caption = texts.indexOf(QStringLiteral("KDV"));
+        ASSERT_GE(caption, 0);
+        EXPECT_EQ(texts.value(caption + 1), QStringLiteral("34,47")) << stored.toString().toStdString();
     }
 }

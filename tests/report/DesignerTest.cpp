@@ -18,8 +18,10 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -257,4 +259,35 @@ TEST(DesignerTest, KeysMoveAndDeleteAndBandsTakeTheirOptions)
     });
     EXPECT_TRUE(f.report.DesignReport(kFile));
     EXPECT_EQ(f.report.design().bands[1].columns, 3);
+}
+
+// A terminal's screen of 1366 x 768, less a title bar: every control of the designer can be
+// reached, the side panel scrolling to what lies below.
+TEST(DesignerTest, EverythingIsReachableOnA1366By768Screen)
+{
+    Fixture f;
+    ReportDesigner d(bill(), kFile, ReportInput(), nullptr);
+    const QSize screen(1366, 768 - 40);
+    EXPECT_LE(d.minimumSizeHint().width(), screen.width());
+    EXPECT_LE(d.minimumSizeHint().height(), screen.height());
+    d.resize(screen);
+    d.show();
+    QApplication::processEvents();
+    ASSERT_EQ(d.size(), screen);
+    const auto shown = [&](QWidget* w) {
+        const QRect inWindow(w->mapTo(&d, QPoint(0, 0)), w->size());
+        return d.rect().contains(inWindow) && w->visibleRegion().boundingRect() == w->rect();
+    };
+    auto* printer = d.findChild<QComboBox*>(QStringLiteral("pagePrinter"));
+    auto* side = d.findChild<QScrollArea*>(QStringLiteral("sidePanel"));
+    ASSERT_TRUE(printer && side);
+    side->ensureWidgetVisible(printer);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(printer));
+    for (QWidget* w : std::initializer_list<QWidget*>{d.btnClose, d.btnSave, d.status})
+        EXPECT_TRUE(d.rect().contains(QRect(w->mapTo(&d, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+    EXPECT_GE(d.fieldTree->visibleRegion().boundingRect().height(), 100);
+    side->ensureWidgetVisible(d.propX);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(d.propX));
 }

@@ -150,3 +150,51 @@ TEST(ExpressionTest, DeepOrHugeTextsFailPlainly)
     for (const auto& c : cases)
         EXPECT_EQ(TextTemplate::parse(c.text).render(scope), c.expected) << c.text.left(40).toStdString();
 }
+
+TEST(ExpressionTest, LongChainsAndDeepMixesFailPlainly)
+{
+    // A chain of one operator builds a tree as deep as it is long, brackets or none.
+    const auto chain = [](const QString& term, const QString& op, int terms) {
+        QString s = u'[' + term;
+        for (int i = 1; i < terms; ++i)
+            s += op + term;
+        return s + u']';
+    };
+    const auto nested = [](const QString& open, const QString& inner, const QString& close, int levels) {
+        return u'[' + open.repeated(levels) + inner + close.repeated(levels) + u']';
+    };
+    QString mix = QStringLiteral("[1");
+    const QStringList ops{QStringLiteral("+"), QStringLiteral("*"), QStringLiteral("-"), QStringLiteral("/")};
+    for (int i = 1; i < 30000; ++i)
+        mix += ops[i % 4] + (i % 3 ? QStringLiteral("-1") : QStringLiteral("ABS((-(1))+1)"));
+    mix += u']';
+    const struct {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {chain(QStringLiteral("1"), QStringLiteral("+"), 30000), ErrorText},
+        {chain(QStringLiteral("1"), QStringLiteral("+"), 100000), ErrorText},
+        {chain(QStringLiteral("Miktar"), QStringLiteral(" - "), 30000), ErrorText},
+        {chain(QStringLiteral("2"), QStringLiteral("/"), 30000), ErrorText},
+        {chain(QStringLiteral("Onay"), QStringLiteral(" AND "), 30000), ErrorText},
+        {chain(QStringLiteral("Onay"), QStringLiteral(" OR "), 30000), ErrorText},
+        {chain(QStringLiteral("'a'"), QStringLiteral("+"), 30000), ErrorText},
+        {mix, ErrorText},
+        {nested(QStringLiteral("ABS("), QStringLiteral("1"), QStringLiteral(")"), 30000), ErrorText},
+        {nested(QStringLiteral("(1+"), QStringLiteral("1"), QStringLiteral(")"), 30000), ErrorText},
+        {nested(QStringLiteral("IF(1,"), QStringLiteral("1"), QStringLiteral(",0)"), 30000), ErrorText},
+        {nested(QStringLiteral("-(1*"), QStringLiteral("1"), QStringLiteral(")"), 30000), ErrorText},
+        // Chains as long as a design really writes still print.
+        {chain(QStringLiteral("1"), QStringLiteral("+"), 200), QStringLiteral("200")},
+        {chain(QStringLiteral("Miktar"), QStringLiteral("*1+"), 100), QStringLiteral("300")},
+    };
+    OneRow scope;
+    for (const auto& c : cases) {
+        QStringList failures;
+        EXPECT_EQ(TextTemplate::parse(c.text).render(scope, &failures), c.expected) << c.text.left(40).toStdString();
+        if (c.expected == ErrorText)
+            EXPECT_EQ(failures.size(), 1) << c.text.left(40).toStdString();
+    }
+    EXPECT_TRUE(Expression::parse(chain(QStringLiteral("1"), QStringLiteral("+"), 30000).mid(1).chopped(1))
+                    .error().contains(QStringLiteral("çok uzun")));
+}

@@ -2,10 +2,12 @@
 // a device.
 #include "ReportFixture.h"
 
+#include "platform/report/Pages.h"
 #include "platform/report/PreparedFile.h"
 #include "platform/report/Render.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace reporttest;
@@ -191,4 +193,19 @@ TEST(OutputTest, AFileThatHoldsNoSavedPagesIsRefusedWithItsReason)
         EXPECT_FALSE(read.ok) << c.content.toStdString();
         EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.why))) << read.error.toStdString();
     }
+}
+
+TEST(OutputTest, NoSavedFileIsWrittenThatCouldNotBeOpenedAgain)
+{
+    QTemporaryDir dir;
+    const auto pages = Pages::from(layoutReport(listDesign(), input({named(QStringLiteral("L"), listRows())})));
+    const QString path = dir.filePath(QStringLiteral("rapor.rpr"));
+    QString error;
+    EXPECT_FALSE(writePreparedFile(*pages, path, error, 2000));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Rapor kaydedilemedi"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(writePreparedFile(*pages, path, error)) << error.toStdString();
+    const PagesRead back = readPagesFile(path);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(toCsv(*back.pages), toCsv(*pages));
 }

@@ -2,6 +2,7 @@
 // opening the pages, page setup, CSV and JPEG.
 #include "ReportFixture.h"
 
+#include "support/FakeOs.h"
 #include "support/FakeReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
@@ -20,8 +21,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace reporttest;
@@ -197,6 +201,126 @@ TEST(PreviewTest, SavedPagesOpenAgainAsTheyWere)
     QTest::mouseClick(other.btnOpen, Qt::LeftButton);
     dialogs.verify();
     EXPECT_EQ(other.report().pages.size(), 3);
+}
+
+TEST(PreviewTest, ALongRollSavedOpensAgain)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    ScriptedDialogs dialogs;
+    // A roll page as long as its 21,000 rows: 105 m.
+    DataTable rows = table({QStringLiteral("Ad")}, {});
+    for (int i = 1; i <= 21000; ++i)
+        rows.rows.push_back({QStringLiteral("Satır %1").arg(i)});
+    const PreparedReport r = layoutReport(
+        design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Ad]"))}, QStringLiteral("L"))}, 0),
+        input({named(QStringLiteral("L"), rows)}));
+    ASSERT_EQ(r.pages.size(), 1);
+    ASSERT_GT(r.pages[0].size.height(), 105000);
+    const QString file = dir.dir() + QStringLiteral("/rulo.rpr");
+    {
+        ReportPreview p(r, QStringLiteral("Kasa"), 1);
+        dialogs.expectPickFile(file);
+        QTest::mouseClick(p.btnSave, Qt::LeftButton);
+    }
+    ReportPreview other(PreparedReport(), QStringLiteral("Kasa"), 1);
+    dialogs.expectPickFile(file);
+    QTest::mouseClick(other.btnOpen, Qt::LeftButton);
+    dialogs.verify();
+    ASSERT_EQ(other.report().pages.size(), 1);
+    EXPECT_EQ(other.report().pages[0].size, r.pages[0].size);
+    EXPECT_EQ(other.report().texts(0), r.texts(0));
+    EXPECT_EQ(other.report().pages[0].items.last().rect, r.pages[0].items.last().rect);
+
+    // Its end shows as soon as it is scrolled to: the view draws what is on screen.
+    other.resize(800, 600);
+    other.show();
+    auto* scroll = other.findChild<QScrollArea*>();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QImage end = scroll->viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < end.height(); ++y)
+        for (int x = 0; x < end.width(); ++x)
+            ink += qGray(end.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 100);
+}
+
+TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    ScriptedDialogs dialogs;
+    FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
+    test::FakeClock clock;
+    // 300 documents whose lines take 5 ms each to read: a second and a half in all.
+    DataTable docs = table({QStringLiteral("No")}, {});
+    for (int i = 1; i <= 300; ++i)
+        docs.rows.push_back({i});
+    int reads = 0;
+    platform::report::Report report;
+    report.setDataset(QStringLiteral("M"), docs);
+    report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [&](int row) {
+        ++reads;
+        clock.advanceMs(5);
+        return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
+    });
+    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
+                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K")),
+                             band(BandKind::PageFooter, 5, {text(0, 0, 80, 5, QStringLiteral("Sayfa [Page] / [TotalPages]"))})}));
+    const auto shown = [] {
+        ReportPreview* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible())
+                found = p;
+        return found;
+    };
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    report.ShowReport();
+
+    // The preview is there with the pages of the first moments; the terminal went on meanwhile.
+    ReportPreview* p = shown();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(p->isPreparing());
+    EXPECT_GE(reads, 50);
+    EXPECT_LT(reads, 100);
+    ASSERT_GT(p->pages().count(), 0);
+    EXPECT_TRUE(p->progressLabel->isVisible());
+    EXPECT_EQ(p->progressLabel->text(), QStringLiteral("Hazırlanıyor: %1 sayfa").arg(p->pages().count()));
+    EXPECT_TRUE(p->btnCancel->isVisible());
+    for (QToolButton* b : {p->btnPrint, p->btnCsv, p->btnJpeg, p->btnSave, p->btnFind})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(p->report().texts(0).first(), QStringLiteral("Fiş 1"));
+    // It goes on between events, and İptal stops it.
+    const int before = reads;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(reads, before);
+    QTest::mouseClick(p->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(shown(), nullptr);
+    const int stopped = reads;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reads, stopped);
+
+    // Left to run, it ends with every page and their count, and everything can be done with it.
+    reads = 0;
+    report.ShowReport();
+    p = shown();
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 100000 && p->isPreparing(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 300);
+    ASSERT_EQ(p->pages().count(), 40);
+    EXPECT_EQ(p->pageLabel->text(), QStringLiteral("Sayfa 1 / 40"));
+    EXPECT_FALSE(p->progressLabel->isVisible());
+    EXPECT_FALSE(p->btnCancel->isVisible());
+    EXPECT_TRUE(p->btnPrint->isEnabled());
+    EXPECT_EQ(p->report().texts(0).last(), QStringLiteral("Sayfa 1 / 40"));
+    EXPECT_EQ(p->report().texts(39).last(), QStringLiteral("Sayfa 40 / 40"));
+    QTest::mouseClick(p->btnPrint, Qt::LeftButton);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(printers.jobs()[0].report.pages.size(), 40);
+    p->close();
 }
 
 TEST(PreviewTest, PageSetupLaysTheSameRowsOutAgainWhereTheOwnerOffersIt)

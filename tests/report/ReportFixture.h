@@ -6,25 +6,69 @@
 #include "platform/report/Layout.h"
 #include "platform/report/ReportData.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace reporttest {
 
 using namespace platform::report;
 
-inline ReportObject text(double x, double y, double w, double h, const QString& t, const QString& name = {})
+// An object of a kind at its place in its band.
+inline ReportObject object(ObjectKind kind, double x, double y, double w, double h)
 {
     ReportObject o;
-    o.kind = ObjectKind::Text;
+    o.kind = kind;
     o.x = x;
     o.y = y;
     o.w = w;
     o.h = h;
+    return o;
+}
+
+inline ReportObject text(double x, double y, double w, double h, const QString& t, const QString& name = {})
+{
+    ReportObject o = object(ObjectKind::Text, x, y, w, h);
     o.text = t;
     o.name = name;
     o.padding = 0;
     return o;
+}
+
+inline ReportObject checkBox(double x, double y, double side, const QString& value)
+{
+    ReportObject o = object(ObjectKind::CheckBox, x, y, side, side);
+    o.value = value;
+    return o;
+}
+
+inline ReportObject barcode(double x, double y, double w, double h, const QString& data)
+{
+    ReportObject o = object(ObjectKind::Barcode, x, y, w, h);
+    o.data = data;
+    return o;
+}
+
+// A picture from a field (an expression naming it).
+inline ReportObject pictureOf(const QString& field)
+{
+    ReportObject o;
+    o.kind = ObjectKind::Picture;
+    o.field = field;
+    return o;
+}
+
+// A plain picture's bytes as a field holds them.
+inline QByteArray pngOf(QSize size, QColor colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png;
 }
 
 inline Band band(BandKind kind, double height, QVector<ReportObject> objects = {}, const QString& dataset = {})

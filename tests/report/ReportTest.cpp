@@ -3,14 +3,19 @@
 // queries with their details.
 #include "ReportFixture.h"
 
+#include "support/FakeOs.h"
 #include "support/FakeReportPrinter.h"
 #include "support/TestDb.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 using namespace reporttest;
 using test::FakeReportPrinter;
@@ -22,6 +27,26 @@ Design oneLine(const QString& words, const QString& printer = {})
     Design d = design({band(BandKind::Title, 10, {text(0, 0, 80, 5, words)})});
     d.printer = printer;
     return d;
+}
+
+// As a window does: each move of the master brings its lines (none when readable() says no).
+void bringLines(platform::Query& master, platform::Query& detail, std::function<bool()> readable = {})
+{
+    QObject::connect(&master, &platform::Query::afterScroll, [&master, &detail, readable] {
+        detail.close();
+        if (readable && !readable())
+            return;
+        detail.setParam(QStringLiteral("pFisNo"), master.fieldByName(QStringLiteral("Irsaliye_id")).asInteger());
+        detail.open();
+    });
+}
+
+// Each document ("frSatisRap") with its lines ("frSatisDet").
+Design documentsWithLines(double pageHeight = 100)
+{
+    return design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Unvan]"))}, QStringLiteral("frSatisRap")),
+                   band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Aciklama]"))}, QStringLiteral("frSatisDet"))},
+                  pageHeight);
 }
 
 void writeFile(const QString& name, const QByteArray& content)
@@ -116,6 +141,34 @@ TEST(ReportTest, ABrokenDesignFileSaysWhyAndChangesNothing)
     EXPECT_EQ(extra.warnings.size(), 1);
 }
 
+TEST(ReportTest, ADesignDeepEnoughToExhaustTheStackPrintsHataOrIsRefused)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    FakeReportPrinter printers;
+    platform::report::Report report;
+    // Some 30,000 terms of one operator, and as many of a mix, in a bill design of 60 KB.
+    QString sum = QStringLiteral("1");
+    QString mix = QStringLiteral("1");
+    for (int i = 1; i < 30000; ++i) {
+        sum += QStringLiteral("+1");
+        mix += i % 2 ? QStringLiteral("*-ABS(1)") : QStringLiteral("-(2)");
+    }
+    Design d = design({band(BandKind::Title, 10, {text(0, 0, 80, 5, QStringLiteral("Toplam [%1]").arg(sum)),
+                                                 text(0, 5, 80, 5, QStringLiteral("[%1]").arg(mix))})});
+    writeFile(QStringLiteral("Adisyon.frf"), writeDesign(d));
+    ASSERT_TRUE(report.LoadFromFile(QStringLiteral("Adisyon.frf")));
+    ASSERT_EQ(report.Print(), platform::report::PrintResult::Printed);
+    EXPECT_EQ(printers.jobs().at(0).texts(), (QStringList{QStringLiteral("Toplam #HATA"), QStringLiteral("#HATA")}));
+    ASSERT_EQ(report.prepared().diagnostics.size(), 2);
+    EXPECT_TRUE(report.prepared().diagnostics[0].contains(QStringLiteral("ifade çok uzun")));
+
+    // JSON nested past any design's depth is refused with its reason.
+    writeFile(QStringLiteral("Derin.frf"), "{\"format\": \"kelvora-report\", \"version\": 1, \"not\": "
+                  + QByteArray(100000, '[') + QByteArray(100000, ']') + ", \"bands\": []}");
+    EXPECT_FALSE(report.LoadFromFile(QStringLiteral("Derin.frf")));
+    EXPECT_TRUE(report.loadError().contains(QStringLiteral("okunamadı"))) << report.loadError().toStdString();
+}
+
 TEST(ReportTest, TheDesignChoosesItsPrinterWhenTheTerminalHasIt)
 {
     const struct {
@@ -177,22 +230,14 @@ TEST(ReportTest, QueriesAndTheirDetailsAreReadWhenPrepared)
         " (2, 'Su', 'İçecek');"));
     platform::Query master(db.db(), QStringLiteral("SELECT * FROM Stokisl ORDER BY Irsaliye_id"));
     platform::Query detail(db.db(), QStringLiteral("SELECT * FROM StokKal WHERE FisNo=:pFisNo ORDER BY Id"));
-    // As a window does: each move of the master brings its lines.
-    QObject::connect(&master, &platform::Query::afterScroll, [&] {
-        detail.close();
-        detail.setParam(QStringLiteral("pFisNo"), master.fieldByName(QStringLiteral("Irsaliye_id")).asInteger());
-        detail.open();
-    });
+    bringLines(master, detail);
     master.open();
     master.last();
 
     platform::report::Report report;
     report.setDataset(QStringLiteral("frSatisRap"), &master);
     report.setDetail(QStringLiteral("frSatisDet"), QStringLiteral("frSatisRap"), &detail);
-    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("[Unvan]"))},
-                                  QStringLiteral("frSatisRap")),
-                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Aciklama]"))},
-                                  QStringLiteral("frSatisDet"))}, 300));
+    report.setDesign(documentsWithLines(300));
     ASSERT_TRUE(report.PrepareReport());
     EXPECT_EQ(report.prepared().texts(0), (QStringList{"Masa 1", "Çay", "Tost", "Masa 2", "Su"}));
     EXPECT_EQ(master.recNo(), 2) << "the master is back on its row";
@@ -200,4 +245,66 @@ TEST(ReportTest, QueriesAndTheirDetailsAreReadWhenPrepared)
     // The rows are copied: a later change of the query does not change the pages.
     master.close();
     EXPECT_EQ(report.prepared().texts(0).size(), 5);
+}
+
+TEST(ReportTest, ALongRunFollowsItsQueriesAndStopsWhenTheirRowsAreReplaced)
+{
+    QString rows;
+    for (int i = 1; i <= 120; ++i)
+        rows += QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Unvan) VALUES (%1, 'Masa %1');"
+                               "INSERT INTO StokKal (FisNo, Aciklama) VALUES (%1, 'Çay %1');").arg(i);
+    test::TestDb db(rows);
+    FakeReportPrinter printers;
+    test::FakeClock clock;
+    platform::Query master(db.db(), QStringLiteral("SELECT * FROM Stokisl ORDER BY Irsaliye_id"));
+    platform::Query detail(db.db(), QStringLiteral("SELECT * FROM StokKal WHERE FisNo=:pFisNo ORDER BY Id"));
+    int failAt = -1; // the lines of this document cannot be read
+    bringLines(master, detail, [&] {
+        clock.advanceMs(5);
+        return master.recNo() != failAt;
+    });
+    master.open();
+    master.moveTo(3);
+    platform::report::Report report;
+    report.setDataset(QStringLiteral("frSatisRap"), &master);
+    report.setDetail(QStringLiteral("frSatisDet"), QStringLiteral("frSatisRap"), &detail);
+    report.setDesign(documentsWithLines());
+    const auto preview = [] {
+        platform::report::ReportPreview* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<platform::report::ReportPreview*>(w); p && p->isVisible())
+                found = p;
+        return found;
+    };
+
+    // Each document's lines as the master reaches it; the master back on its row at the end.
+    report.ShowReport();
+    platform::report::ReportPreview* p = preview();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isPreparing());
+    for (int i = 0; i < 100000 && p->isPreparing(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(master.recNo(), 4);
+    ASSERT_EQ(p->pages().count(), 15);
+    EXPECT_EQ(p->report().texts(14).mid(14), (QStringList{"Masa 120", "Çay 120"}));
+    p->close();
+
+    // The owner opens its documents anew meanwhile: the rest would print other rows.
+    report.ShowReport();
+    p = preview();
+    ASSERT_TRUE(p && p->isPreparing());
+    master.close();
+    master.open();
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(master.recNo(), 1) << "left where its owner put it";
+
+    // Lines that cannot be read stop it: no page shows another document's lines.
+    failAt = 90;
+    report.ShowReport();
+    p = preview();
+    ASSERT_TRUE(p && p->isPreparing());
+    for (int i = 0; i < 100000 && preview(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(master.recNo(), 1);
 }

@@ -28,11 +28,11 @@ void FakeReportPrinter::setPrinters(QStringList printers, QString defaultPrinter
     default_ = std::move(defaultPrinter);
 }
 
-bool FakeReportPrinter::print(const platform::report::PreparedReport& report,
+bool FakeReportPrinter::print(const platform::report::Pages& pages,
                               const QString& printerName, const QString& jobName, int copies,
                               QString& error)
 {
-    Job job{printerName, jobName, copies, report};
+    Job job{printerName, jobName, copies, pages.toPrepared()};
     // A copy: the hook may replace itself while it runs.
     if (const auto hook = onPrint)
         hook(job);

@@ -5,6 +5,7 @@
 //     test::FakeReportPrinter printers({"Mutfak", "Kasa"}, "Kasa");
 //     ... print ...
 //     EXPECT_EQ(printers.jobs().at(0).printer, "Mutfak");
+#include "platform/report/Pages.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/ReportPrinter.h"
 
@@ -35,7 +36,8 @@ public:
 
     QStringList printerNames() const override { return printers_; }
     QString defaultPrinterName() const override { return default_; }
-    bool print(const platform::report::PreparedReport& report, const QString& printerName,
+    using platform::report::ReportPrinter::print;
+    bool print(const platform::report::Pages& pages, const QString& printerName,
                const QString& jobName, int copies, QString& error) override;
 
     void setPrinters(QStringList printers, QString defaultPrinter = {});
