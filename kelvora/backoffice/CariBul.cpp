@@ -56,6 +56,8 @@ TCariBul1::TCariBul1(QWidget* parent)
         {QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), true, {}, right},
     });
     DataSource1->setReadOnly(true);
+    // A page that fails to read while the grid scrolls.
+    DataSource1->setErrorHandler([](const std::exception&) { platform::reportError(platform::currentExceptionMessage()); });
     DataSource1->bindView(ui->DBGrid1);
     ui->DBGrid1->verticalHeader()->hide();
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
