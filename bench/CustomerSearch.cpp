@@ -1,6 +1,7 @@
 // The customer search's name box, which searches on every keystroke, over 50,000 customers with
-// 500,000 account movements: starts-with, contains and an emptied box, each next to the bare
-// grouped statement it needs. Also the card's "Yeni Ekle", which lists every customer.
+// 500,000 account movements: starts-with, contains and an emptied box, the first screen of rows
+// in the grid next to the bare statement that reads that screen. Also the card's "Yeni Ekle",
+// which lists every customer.
 #include "BenchTerminal.h"
 #include "support/TestTerminal.h"
 
@@ -18,11 +19,11 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
 
 namespace {
@@ -90,7 +91,7 @@ void openTerminal()
         QSqlQuery plan(db.sql());
         plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ")
                      + db.dialect().rewrite(platform::db::parseParams(
-                           kelvora::data::customerSearchSql(db.dialect(), kelvora::data::SearchBy::Title, pattern)).sql));
+                           kelvora::data::customerSearchSql(db.dialect(), kelvora::data::SearchBy::Title, pattern, false)).sql));
         if (!pattern.isNull())
             plan.addBindValue(db.dialect().foldedPattern(pattern));
         plan.exec();
@@ -99,7 +100,7 @@ void openTerminal()
     }
 }
 
-// The grouped statement alone: prepared once, the pattern bound, every row read.
+// The statement of the first screen alone: prepared once, the pattern bound, its rows read.
 class BareSearch {
 public:
     explicit BareSearch(const QString& pattern)
@@ -109,7 +110,7 @@ public:
         platform::Database& db = Menu1->ADOConnection1;
         q_.setForwardOnly(true);
         q_.prepare(db.dialect().rewrite(platform::db::parseParams(
-            kelvora::data::customerSearchSql(db.dialect(), kelvora::data::SearchBy::Title, pattern)).sql));
+            kelvora::data::customerSearchSql(db.dialect(), kelvora::data::SearchBy::Title, pattern, false)).sql));
         if (!pattern_.isNull())
             pattern_ = db.dialect().foldedPattern(pattern_);
     }
@@ -120,8 +121,10 @@ public:
         if (!q_.exec())
             qFatal("%s", qPrintable(q_.lastError().text()));
         int rows = 0;
+        const int cols = q_.record().count();
         while (q_.next()) {
-            benchmark::DoNotOptimize(q_.value(10));
+            for (int c = 0; c < cols; ++c)
+                benchmark::DoNotOptimize(q_.value(c));
             ++rows;
         }
         q_.finish();
@@ -133,44 +136,55 @@ private:
     QString pattern_;
 };
 
-std::map<int, double> bareNs;
-
-void BM_BareSearch(benchmark::State& state)
-{
-    openTerminal();
-    const Case& c = Cases[state.range(0)];
-    state.SetLabel(c.name);
-    BareSearch bare(kelvora::data::titlePattern(QString::fromLatin1(c.typed)));
-    int rows = 0;
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state)
-        rows = bare.run();
-    bareNs[int(state.range(0))] = double(t.nsecsElapsed()) / double(state.iterations());
-    state.counters["ms"] = bareNs[int(state.range(0))] / 1e6;
-    state.counters["rows"] = rows;
-}
-
-// One keystroke in the name box: the search runs and the grid's rows are replaced.
+// One keystroke in the name box of the window on screen: the search runs and the grid's rows are
+// replaced by the first screen of the new ones. Taken in turns with the bare statement of that
+// screen, so that both see the same machine.
 void BM_NameSearchKeystroke(benchmark::State& state)
 {
     openTerminal();
     const Case& c = Cases[state.range(0)];
     state.SetLabel(c.name);
+    if (!CariBul1->isVisible()) {
+        CariBul1->show();
+        QCoreApplication::processEvents();
+    }
     QLineEdit* box = CariBul1->ui->Edit2;
     {
         const QSignalBlocker block(box);
         box->setText(QString::fromLatin1(c.typed));
     }
+    const QString pattern = kelvora::data::titlePattern(box->text());
+    BareSearch bare(pattern);
+    qint64 bareNs = 0;
+    qint64 windowNs = 0;
+    int rows = 0;
     QElapsedTimer t;
-    t.start();
-    for (auto _ : state)
+    for (auto _ : state) {
+        t.start();
+        rows = bare.run();
+        bareNs += t.nsecsElapsed();
+        t.start();
         CariBul1->Edit2Change();
-    const double ns = double(t.nsecsElapsed()) / double(state.iterations());
-    state.counters["ms"] = ns / 1e6;
+        windowNs += t.nsecsElapsed();
+    }
+    const double n = double(state.iterations());
+    state.counters["ms"] = double(windowNs) / n / 1e6;
+    state.counters["bare_ms"] = double(bareNs) / n / 1e6;
+    state.counters["ratio_to_bare"] = double(windowNs) / double(bareNs);
     state.counters["rows"] = CariBul1->qCariBul1.recordCount();
-    if (const auto it = bareNs.find(int(state.range(0))); it != bareNs.end())
-        state.counters["ratio_to_bare"] = ns / it->second;
+    if (rows != CariBul1->qCariBul1.recordCount())
+        state.SkipWithError("the window and the bare statement read different rows");
+    // What the whole search would read: every matching customer.
+    platform::Database& db = Menu1->ADOConnection1;
+    QSqlQuery all(db.sql());
+    all.prepare(QStringLiteral("SELECT COUNT(*) FROM CariKart")
+        + (pattern.isNull() ? QString()
+                            : QStringLiteral(" WHERE %1 LIKE ?%2")
+                                  .arg(db.dialect().foldedColumn(QStringLiteral("Unvan")), db.dialect().likeEscape())));
+    if (!pattern.isNull())
+        all.addBindValue(db.dialect().foldedPattern(pattern));
+    if (all.exec() && all.next())
+        state.counters["matches"] = all.value(0).toInt();
 }
 
 // "Yeni Ekle" on the card: every customer listed, the last one current, a new record appended.
@@ -186,7 +200,6 @@ void BM_CardNewCustomer(benchmark::State& state)
     state.counters["ms"] = double(t.nsecsElapsed()) / double(state.iterations()) / 1e6;
 }
 
-BENCHMARK(BM_BareSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearchKeystroke)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardNewCustomer)->Unit(benchmark::kMillisecond);
 

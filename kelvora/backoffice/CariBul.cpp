@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QTableView>
 
 using kelvora::data::SearchBy;
 
@@ -47,10 +49,11 @@ TCariBul1::TCariBul1(QWidget* parent)
         {QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), true, {}, right},
     });
     DataSource1->setReadOnly(true);
+    // A page that fails to read while the grid scrolls.
+    DataSource1->setErrorHandler([](const std::exception&) { platform::reportError(platform::currentExceptionMessage()); });
     DataSource1->bindView(ui->DBGrid1);
     ui->DBGrid1->verticalHeader()->hide();
-    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    ui->DBGrid1->setColumnWidth(1, 260);
+    fitColumns();
 
     for (int i = 0; i < 3; ++i) {
         auto* pane = new QLabel(ui->StatusBar1);
@@ -71,6 +74,27 @@ TCariBul1::TCariBul1(QWidget* parent)
 TCariBul1::~TCariBul1()
 {
     delete ui;
+}
+
+void TCariBul1::fitColumns()
+{
+    // Each column as wide as what it usually holds (a six-digit code, phone numbers written with
+    // blanks, the longest city name, a six-digit balance), the title the rest: at the window's
+    // own size nothing is cut and no horizontal scroll bar appears.
+    QTableView* grid = ui->DBGrid1;
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics fm = grid->fontMetrics();
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 8;
+    const auto fit = [&](int column, const QString& usual) {
+        grid->setColumnWidth(column, qMax(fm.horizontalAdvance(usual) + margins, header->sectionSizeHint(column)));
+    };
+    fit(0, QStringLiteral("000000"));
+    fit(2, QStringLiteral("0000 000 00 00"));
+    fit(3, QStringLiteral("0000 000 00 00"));
+    fit(4, QStringLiteral("Kahramanmaraş"));
+    fit(5, platform::Formatter::money(-999999.99));
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
 }
 
 void TCariBul1::search(SearchBy by, const QString& pattern)

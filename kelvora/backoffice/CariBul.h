@@ -46,6 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitColumns();
     void search(kelvora::data::SearchBy by, const QString& pattern);
 
     platform::FormState formState_{QStringLiteral("CariBul"), true};

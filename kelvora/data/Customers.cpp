@@ -20,15 +20,18 @@ namespace {
 
 constexpr int MaxSearchText = 255;
 
-// One row per customer with the sums of its movements. Summed per customer rather than by
-// grouping the joined rows: the same rows, at a fraction of the cost on every keystroke (each
-// customer's movements are read through the index on CariIslem.CariKod).
+// One row per customer of the page with the sums of its movements: the page's customers are
+// read first, in the order of their Id (the primary key serves it, and a page is read after a
+// key rather than skipped to), and only their movements are summed, each customer's through the
+// index on CariIslem.CariKod.
+const QString PageColumns = QStringLiteral(
+    "CariKart.Id,CariKart.Kod,CariKart.Unvan,CariKart.Vdairesi,CariKart.Vno,CariKart.Plasiyer,CariKart.Grup,"
+    "CariKart.Sehir,CariKart.Telefon,CariKart.Gsm From CariKart");
 const QString SearchSelect = QStringLiteral(
-    "Select CariKart.Kod,CariKart.Unvan,CariKart.Vdairesi,CariKart.Vno,CariKart.Plasiyer,CariKart.Grup,"
-    "CariKart.Sehir,CariKart.Telefon,CariKart.Gsm,"
-    "ISNULL((Select Sum(CariIslem.Borc) From CariIslem Where CariIslem.CariKod=CariKart.Kod),0) As Borc,"
-    "ISNULL((Select Sum(CariIslem.Alacak) From CariIslem Where CariIslem.CariKod=CariKart.Kod),0) As Alacak"
-    " From CariKart ");
+    "Select s.Id,s.Kod,s.Unvan,s.Vdairesi,s.Vno,s.Plasiyer,s.Grup,s.Sehir,s.Telefon,s.Gsm,"
+    "ISNULL((Select Sum(CariIslem.Borc) From CariIslem Where CariIslem.CariKod=s.Kod),0) As Borc,"
+    "ISNULL((Select Sum(CariIslem.Alacak) From CariIslem Where CariIslem.CariKod=s.Kod),0) As Alacak"
+    " From (%1) s Order By s.Id");
 
 bool digitsOnly(const QString& s)
 {
@@ -124,19 +127,29 @@ QString prefixPattern(const QString& typed)
     return SqlDialect::escapeLike(typed) + u'%';
 }
 
-QString customerSearchSql(const SqlDialect& d, SearchBy by, const QString& pattern)
+QString customerSearchSql(const SqlDialect& d, SearchBy by, const QString& pattern, bool after)
 {
-    if (pattern.isNull())
-        return SearchSelect;
-    const QString column = by == SearchBy::Title ? d.foldedColumn(QStringLiteral("CariKart.Unvan"))
-                                                 : QStringLiteral("CariKart.Kod");
-    return SearchSelect + QStringLiteral("Where %1 Like :pAra%2 ").arg(column, d.likeEscape());
+    QStringList where;
+    if (!pattern.isNull()) {
+        const QString column = by == SearchBy::Title ? d.foldedColumn(QStringLiteral("CariKart.Unvan"))
+                                                     : QStringLiteral("CariKart.Kod");
+        where << QStringLiteral("%1 Like :pAra%2").arg(column, d.likeEscape());
+    }
+    if (after)
+        where << QStringLiteral("CariKart.Id>:pSonra");
+    QString page = PageColumns;
+    if (!where.isEmpty())
+        page += QStringLiteral(" Where ") + where.join(QStringLiteral(" And "));
+    page += QStringLiteral(" Order By CariKart.Id");
+    return SearchSelect.arg(d.selectTop(CustomerSearchPage, page));
 }
 
 void openCustomerSearch(Query& q, SearchBy by, const QString& pattern)
 {
     const SqlDialect& d = q.database().dialect();
-    q.setSql(customerSearchSql(d, by, pattern));
+    q.setSql(customerSearchSql(d, by, pattern, false));
+    q.setPaging({customerSearchSql(d, by, pattern, true), QStringLiteral("Id"), QStringLiteral("pSonra"),
+        CustomerSearchPage});
     if (!pattern.isNull())
         q.setParam(QStringLiteral("pAra"), by == SearchBy::Title ? d.foldedPattern(pattern) : pattern);
     q.addCalcField(QStringLiteral("Bakiye"));

@@ -28,12 +28,17 @@ QString prefixPattern(const QString& typed);
 // ---- customer search: one row per customer with the sums of its movements
 
 enum class SearchBy { Title, Code };
-// The statement for a pattern (null: every customer); its parameter is :pAra. The rows hold the
-// customer's Kod, Unvan, Vdairesi, Vno, Plasiyer, Grup, Sehir, Telefon, Gsm and the sums Borc
-// and Alacak of its movements (0 without any).
-QString customerSearchSql(const platform::SqlDialect& d, SearchBy by, const QString& pattern);
-// Sets the statement and parameter and opens the dataset, with Bakiye (Borc - Alacak) computed
-// for each row.
+// The rows the search reads at a time: a screen of the grid and more, so that the first screen
+// is filled by one read.
+constexpr int CustomerSearchPage = 40;
+// The statement that reads one page of the search for a pattern (null: every customer): the
+// first page, or with `after` the page after the customer whose Id is :pSonra. Its other
+// parameter is :pAra. The rows, in the order of the customers' Id, hold the customer's Id, Kod,
+// Unvan, Vdairesi, Vno, Plasiyer, Grup, Sehir, Telefon, Gsm and the sums Borc and Alacak of its
+// movements (0 without any).
+QString customerSearchSql(const platform::SqlDialect& d, SearchBy by, const QString& pattern, bool after);
+// Sets the statements and parameter and opens the first page of the dataset (the rest is read
+// as the grid scrolls), with Bakiye (Borc - Alacak) computed for each row read.
 void openCustomerSearch(platform::Query& q, SearchBy by, const QString& pattern);
 
 // ---- the card's list

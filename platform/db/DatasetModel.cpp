@@ -2,6 +2,7 @@
 #include "platform/db/Query.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QtDebug>
 
@@ -20,6 +21,14 @@ DatasetModel::DatasetModel(Query& query, QObject* parent) : QAbstractTableModel(
         syncing_ = false;
         if (view_)
             bindView(view_);
+    });
+    connect(&q_, &Query::rowsAboutToBeAppended, this, [this](int first, int last) {
+        syncing_ = true;
+        beginInsertRows({}, first, last);
+    });
+    connect(&q_, &Query::rowsAppended, this, [this] {
+        endInsertRows();
+        syncing_ = false;
     });
     connect(&q_, &Query::rowAboutToBeInserted, this, [this](int r) {
         syncing_ = true;
@@ -158,20 +167,61 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         q_.edit();
         q_.setFieldValue(f, value);
     } catch (const std::exception& e) {
-        if (onError_)
-            onError_(e);
-        else
-            qWarning() << "DatasetModel:" << e.what();
+        report(e);
         return false;
     }
     return true;
 }
 
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && q_.canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid())
+        return;
+    try {
+        q_.fetchMore();
+    } catch (const std::exception& e) {
+        report(e);
+    }
+}
+
+bool DatasetModel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view goes to the last row it has: read them all first, so that it is the last one.
+    if (watched == view_ && event->type() == QEvent::KeyPress && q_.canFetchMore()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier)) {
+            try {
+                q_.fetchAll();
+            } catch (const std::exception& e) {
+                report(e);
+            }
+        }
+    }
+    return QAbstractTableModel::eventFilter(watched, event);
+}
+
+void DatasetModel::report(const std::exception& e) const
+{
+    if (onError_)
+        onError_(e);
+    else
+        qWarning() << "DatasetModel:" << e.what();
+}
+
 void DatasetModel::bindView(QTableView* view)
 {
-    if (view_ && view_ != view && view_->selectionModel())
-        disconnect(view_->selectionModel(), nullptr, this, nullptr);
+    if (view_ && view_ != view) {
+        view_->removeEventFilter(this);
+        if (view_->selectionModel())
+            disconnect(view_->selectionModel(), nullptr, this, nullptr);
+    }
     view_ = view;
+    view->installEventFilter(this);
     if (view->model() != this)
         view->setModel(this);
     const auto& cols = effectiveColumns();
@@ -195,10 +245,7 @@ void DatasetModel::onViewRowChanged(int row)
         q_.moveTo(row);
     } catch (const std::exception& e) {
         syncing_ = false;
-        if (onError_)
-            onError_(e);
-        else
-            qWarning() << "DatasetModel:" << e.what();
+        report(e);
         syncViewToQuery();
         return;
     }

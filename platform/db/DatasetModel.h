@@ -1,6 +1,7 @@
 #pragma once
 // A Query shown in a QTableView. The view's current row and the Query's current row are one:
-// moving either moves the other.
+// moving either moves the other. A Query read a page at a time gets its next page when the view
+// scrolls to the end of the rows read, and all of them on Ctrl+End.
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
@@ -53,12 +54,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     const QList<Column>& effectiveColumns() const;
     int fieldIndexOf(int column) const;
     void syncViewToQuery();
     void onViewRowChanged(int row);
+    void report(const std::exception& e) const;
 
     Query& q_;
     QList<Column> columns_;

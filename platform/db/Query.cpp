@@ -29,6 +29,9 @@ Query::Query(Database& db, const QString& sql, QObject* parent) : QObject(parent
 void Query::setSql(const QString& sql)
 {
     close();
+    paging_ = {};
+    pageSql_.clear();
+    pageMarkers_.clear();
     sql_ = sql;
     const db::ParsedSql parsed = db::parseParams(sql);
     // The dialect's rewrite waits for execution: windows set their texts before connecting.
@@ -107,30 +110,45 @@ void Query::requery()
     fetch();
 }
 
-void Query::fetch()
+QList<QVector<QVariant>> Query::readRows(const QString& execSql, const QList<QVariant>& values, QSqlRecord* rec) const
 {
     QList<QVector<QVariant>> rows;
-    QSqlRecord rec;
-    {
-        Statement st(db_, db_.dialect().rewrite(execSql_));
-        st.exec(markerValues());
-        QSqlQuery& q = st.query();
-        while (!q.isSelect() && q.nextResult()) {
-        }
-        if (!q.isSelect())
-            throw DbError(QStringLiteral("Sorgu kayıt döndürmedi"));
-        rec = q.record();
-        const int cols = rec.count();
-        while (q.next()) {
-            QVector<QVariant> r(cols + calcNames_.size());
-            for (int c = 0; c < cols; ++c)
-                r[c] = q.value(c);
-            rows.append(std::move(r));
-        }
-        if (q.lastError().isValid())
-            throw DbError(db_.errorText(q.lastError()));
+    Statement st(db_, db_.dialect().rewrite(execSql));
+    st.exec(values);
+    QSqlQuery& q = st.query();
+    while (!q.isSelect() && q.nextResult()) {
     }
+    if (!q.isSelect())
+        throw DbError(QStringLiteral("Sorgu kayıt döndürmedi"));
+    const QSqlRecord r = q.record();
+    const int cols = r.count();
+    if (rec)
+        *rec = r;
+    else if (cols != dataColumns_)
+        throw DbError(QStringLiteral("Sonraki sayfanın alanları ilk sayfanınkilerle aynı değil"));
+    while (q.next()) {
+        QVector<QVariant> row(cols + calcNames_.size());
+        for (int c = 0; c < cols; ++c)
+            row[c] = q.value(c);
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DbError(db_.errorText(q.lastError()));
+    return rows;
+}
+
+void Query::fetch()
+{
+    QSqlRecord rec;
+    more_ = false;
+    QList<QVector<QVariant>> rows = readRows(execSql_, markerValues(), &rec);
     const int cols = rec.count();
+    int key = -1;
+    if (paging_.pageSize > 0) {
+        key = rec.indexOf(paging_.keyField);
+        if (key < 0)
+            throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(paging_.keyField));
+    }
 
     emit rowsAboutToReset();
     state_ = State::Browse;
@@ -143,6 +161,11 @@ void Query::fetch()
     dataColumns_ = cols;
     names_ << calcNames_;
     rows_ = std::move(rows);
+    if (key >= 0) {
+        pageParams_ = params_;
+        lastKey_ = rows_.isEmpty() ? QVariant() : rows_.last()[key];
+        more_ = rows_.size() >= paging_.pageSize;
+    }
     for (int i = 0; i < rows_.size(); ++i)
         calculate(i);
     cur_ = rows_.isEmpty() ? -1 : 0;
@@ -153,12 +176,67 @@ void Query::fetch()
     emit afterScroll();
 }
 
+void Query::setPaging(const Paging& paging)
+{
+    const db::ParsedSql parsed = db::parseParams(paging.nextSql);
+    if (paging.pageSize <= 0 || !parsed.names.contains(paging.afterParam, Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Parametre bulunamadı: %1").arg(paging.afterParam));
+    close();
+    paging_ = paging;
+    pageSql_ = parsed.sql;
+    pageMarkers_ = parsed.names;
+}
+
+bool Query::canFetchMore() const { return more_ && state_ == State::Browse; }
+
+void Query::fetchMore()
+{
+    if (!canFetchMore())
+        return;
+    QList<QVariant> values;
+    values.reserve(pageMarkers_.size());
+    for (const QString& n : pageMarkers_)
+        values << (n.compare(paging_.afterParam, Qt::CaseInsensitive) == 0 ? lastKey_
+                                                                          : pageParams_.value(n.toLower()));
+    QList<QVector<QVariant>> rows;
+    try {
+        rows = readRows(pageSql_, values, nullptr);
+    } catch (...) {
+        // One message, not one each time the grid scrolls: the next search starts afresh.
+        more_ = false;
+        throw;
+    }
+    more_ = rows.size() >= paging_.pageSize;
+    if (rows.isEmpty())
+        return;
+    lastKey_ = rows.last()[fieldIndex(paging_.keyField)];
+    const int first = rows_.size();
+    emit rowsAboutToBeAppended(first, first + int(rows.size()) - 1);
+    rows_.append(std::move(rows));
+    for (int i = first; i < rows_.size(); ++i)
+        calculate(i);
+    emit rowsAppended();
+}
+
+void Query::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore();
+}
+
+void Query::fetchUpTo(int row)
+{
+    while (row >= rows_.size() && canFetchMore())
+        fetchMore();
+}
+
 void Query::close()
 {
     if (state_ == State::Inactive)
         return;
     emit rowsAboutToReset();
     state_ = State::Inactive;
+    more_ = false;
     rows_.clear();
     names_.clear();
     dataColumns_ = 0;
@@ -251,6 +329,7 @@ void Query::last()
 {
     requireActive();
     checkBrowseMode();
+    fetchAll();
     eof_ = true;
     bof_ = rows_.isEmpty();
     setPosition(rows_.size() - 1);
@@ -266,6 +345,7 @@ void Query::moveBy(int delta)
     if (delta == 0)
         return;
     const int target = cur_ + delta;
+    fetchUpTo(target);
     if (target >= rows_.size()) {
         eof_ = true;
         if (cur_ != rows_.size() - 1) {
@@ -297,6 +377,7 @@ void Query::moveTo(int row)
     // An untouched new row vanishes on leaving it, which shifts the rows after it.
     if (pending >= 0 && rows_.size() < before && row > pending)
         --row;
+    fetchUpTo(row);
     if (rows_.isEmpty())
         return;
     row = qBound(0, row, int(rows_.size()) - 1);

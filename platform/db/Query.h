@@ -1,6 +1,7 @@
 #pragma once
-// The dataset: SQL text with named parameters, all result rows buffered with a current row,
-// typed fields, and edit/insert/post/delete against one table and its key.
+// The dataset: SQL text with named parameters, the result rows buffered with a current row,
+// typed fields, and edit/insert/post/delete against one table and its key. A list over a large
+// table may read its rows a page at a time (setPaging).
 #include "platform/db/Field.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <functional>
 
 class QSqlQuery;
+class QSqlRecord;
 
 namespace platform {
 
@@ -42,10 +44,28 @@ public:
     QVariant param(const QString& name) const;
     void clearParams();
 
-    // Statements with rows: every row is read at once (static cursor).
+    // Statements with rows: every row is read at once (static cursor), or the first page of them.
     void open();
     void close();
     void requery(); // runs the same text and parameters again, discarding pending changes
+    // Reading a read-only list a page at a time, so that a grid over a large table shows its first
+    // rows at once and fetches the rest as it scrolls. sql() reads the first page; nextSql the
+    // page after the last row read, with the same parameter values and one more, afterParam,
+    // bound to that row's keyField. Both read at most pageSize rows in the order of keyField,
+    // which is unique and never NULL; a shorter page is the last. Paging belongs to the text:
+    // set it after setSql(), which drops it. Moving past the rows read (next, moveTo, last)
+    // reads on; recordCount() is the number read so far.
+    struct Paging {
+        QString nextSql;
+        QString keyField;
+        QString afterParam;
+        int pageSize = 0;
+    };
+    void setPaging(const Paging& paging);
+    bool canFetchMore() const; // more rows may follow; never while a row is being edited
+    void fetchMore();          // the next page; a failed read ends the paging and raises
+    void fetchAll();
+
     // Statements without rows: the number of rows affected.
     int execSql();
     // An INSERT that needs the identity it made on this connection.
@@ -127,6 +147,8 @@ signals:
     // For views of the rows.
     void rowsAboutToReset();
     void rowsReset();
+    void rowsAboutToBeAppended(int first, int last); // a page read on
+    void rowsAppended();
     void rowAboutToBeInserted(int row);
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);
@@ -136,6 +158,8 @@ signals:
 private:
     void requireActive() const;
     void fetch();
+    QList<QVector<QVariant>> readRows(const QString& execSql, const QList<QVariant>& values, QSqlRecord* rec) const;
+    void fetchUpTo(int row); // reads pages until the row is read or none follow
     void checkBrowseMode();
     void addNewRow(int at);
     void setPosition(int row);
@@ -149,6 +173,13 @@ private:
     QStringList markerNames_;   // one per "?"
     QStringList paramNames_;    // distinct, as written
     QHash<QString, QVariant> params_; // key: lower-case name
+
+    Paging paging_;
+    QString pageSql_;                  // nextSql with "?" markers
+    QStringList pageMarkers_;
+    QHash<QString, QVariant> pageParams_; // the values the first page was read with
+    QVariant lastKey_;                 // keyField of the last row read
+    bool more_ = false;
 
     QStringList names_;         // result columns, then computed fields
     int dataColumns_ = 0;

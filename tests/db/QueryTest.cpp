@@ -126,6 +126,62 @@ TEST_F(QueryTest, OpenBuffersRowsAndNavigates)
     EXPECT_THROW(q.fieldByName(QStringLiteral("Yok")), platform::DbError);
 }
 
+// Pages of two rows over five, read after the last Id read.
+struct PagedQueryTest : QueryTest {
+    void SetUp() override
+    {
+        t.db().execScript(QStringLiteral("INSERT INTO Urun (Ad) VALUES ('Ayran'), ('Soda');"));
+        q.setSql(QStringLiteral("SELECT Id, Ad FROM Urun WHERE Id>=:pMin ORDER BY Id LIMIT 2"));
+        q.setPaging({QStringLiteral("SELECT Id, Ad FROM Urun WHERE Id>=:pMin AND Id>:pSonra ORDER BY Id LIMIT 2"),
+            QStringLiteral("Id"), QStringLiteral("pSonra"), 2});
+        q.setParam(QStringLiteral("pMin"), 2);
+        q.open();
+    }
+    QStringList ads()
+    {
+        QStringList a;
+        for (int r = 0; r < q.recordCount(); ++r)
+            a << q.value(r, 1).toString();
+        return a;
+    }
+};
+
+TEST_F(PagedQueryTest, MovingPastTheRowsReadReadsOnWithTheValuesTheListWasOpenedWith)
+{
+    EXPECT_EQ(ads(), (QStringList{"Kahve", "Su"}));
+    EXPECT_TRUE(q.canFetchMore());
+    // A value set after opening belongs to the next opening, not to this list's pages.
+    q.setParam(QStringLiteral("pMin"), 1);
+    QSignalSpy appended(&q, &Query::rowsAboutToBeAppended);
+    QStringList seen;
+    for (q.first(); !q.eof(); q.next())
+        seen << q.fieldByName(QStringLiteral("Ad")).asString();
+    EXPECT_EQ(seen, (QStringList{"Kahve", "Su", "Ayran", "Soda"}));
+    EXPECT_EQ(q.recNo(), 4);
+    EXPECT_FALSE(q.canFetchMore());
+    ASSERT_EQ(appended.count(), 1); // the empty page after it ends the reading
+    EXPECT_EQ(appended[0], (QList<QVariant>{2, 3}));
+
+    q.requery(); // with pMin 1 now
+    q.moveTo(2);
+    EXPECT_EQ(ads(), (QStringList{"Çay", "Kahve", "Su", "Ayran"}));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Ad")).asString(), QStringLiteral("Su"));
+    q.last();
+    EXPECT_EQ(ads(), (QStringList{"Çay", "Kahve", "Su", "Ayran", "Soda"}));
+    EXPECT_EQ(q.recNo(), 5);
+}
+
+TEST_F(PagedQueryTest, ANewTextReadsEveryRowAgain)
+{
+    q.setSql(QStringLiteral("SELECT Id, Ad FROM Urun ORDER BY Id"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_FALSE(q.canFetchMore());
+    EXPECT_THROW(q.setPaging({QStringLiteral("SELECT Id FROM Urun WHERE Id>:pX"), QStringLiteral("Id"),
+                     QStringLiteral("pSonra"), 2}),
+        platform::DbError);
+}
+
 TEST_F(QueryTest, FieldReads)
 {
     q.setSql(QStringLiteral("SELECT Id, Ad, Fiyat, Adet, Kod, 'True' AS B1, 0 AS B0, '000123' AS Z,"
