@@ -2,6 +2,7 @@
 
 #include "platform/db/Field.h"
 #include "platform/os/Clock.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/PathResolver.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/Expression.h"
@@ -1114,10 +1115,16 @@ private:
         const QString path = PathResolver::resolve(file);
         auto it = pictures_.constFind(path);
         if (it == pictures_.constEnd()) {
-            QImage img(path);
+            // A design names its picture: only a regular file of a picture's size is read (a
+            // FIFO there would hold the layout for ever).
+            const RegularFileRead read = readRegularFile(path, MaxPictureBytes);
+            QImage img;
+            if (read.ok())
+                img.loadFromData(read.bytes);
             if (img.isNull())
-                diag(QStringLiteral("%1, %2: resim açılamadı: %3")
-                         .arg(label, o.name.isEmpty() ? objectKindName(o.kind) : o.name, file));
+                diag(QStringLiteral("%1, %2: resim açılamadı: %3%4")
+                         .arg(label, o.name.isEmpty() ? objectKindName(o.kind) : o.name, file,
+                              read.refused() ? QStringLiteral(" (") + read.reason + u')' : QString()));
             it = pictures_.insert(path, img);
         }
         return *it;

@@ -1,5 +1,6 @@
 #include "platform/report/ReportDesigner.h"
 
+#include "platform/os/RegularFile.h"
 #include "platform/os/PathResolver.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/Render.h"
@@ -111,7 +112,10 @@ PreparedItem canvasItem(const ReportObject& o)
         it.frame = QStringLiteral("LTRB");
         it.penStyle = Qt::DotLine;
         if (!o.file.isEmpty()) {
-            const QImage img(PathResolver::resolve(o.file));
+            const RegularFileRead read = readRegularFile(PathResolver::resolve(o.file), MaxPictureBytes);
+            QImage img;
+            if (read.ok())
+                img.loadFromData(read.bytes);
             if (!img.isNull()) {
                 it.kind = PreparedItem::Kind::Picture;
                 it.image = img;

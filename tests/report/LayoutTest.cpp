@@ -5,6 +5,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
+#include "platform/os/RegularFile.h"
+#include "support/NotAFile.h"
+#include "support/Watchdog.h"
 
 using namespace reporttest;
 
@@ -186,6 +190,30 @@ TEST(LayoutTest, PicturesFromAFieldOrAFileAndWhatIsMissing)
     EXPECT_TRUE(r.pages[0].items[1].image.isNull());
     ASSERT_EQ(r.diagnostics.size(), 1);
     EXPECT_TRUE(r.diagnostics[0].contains(QStringLiteral("yok.png")));
+}
+
+// A design's picture file is read only when it is a file of a picture's size: anything else
+// under its name is named in the diagnostics and the rest of the report prints.
+TEST(LayoutTest, APictureThatIsNoFileNeitherBlocksNorExhaustsTheLayout)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const test::NotAFileCase& c : test::NotAFileCases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("resim%1.png").arg(++n));
+        ASSERT_TRUE(test::makeNotAFile(c.kind, path, platform::MaxPictureBytes + 1));
+        ReportObject pic;
+        pic.kind = ObjectKind::Picture;
+        pic.file = path;
+        test::Watchdog dog(std::string("laying out a picture: ") + c.name, 10000);
+        const PreparedReport r = layoutReport(design({band(BandKind::Title, 20, {pic, text(0, 10, 40, 5, QStringLiteral("Son"))})}),
+                                              input({}));
+        ASSERT_EQ(r.pages.size(), 1);
+        EXPECT_EQ(r.texts(0), QStringList{QStringLiteral("Son")});
+        ASSERT_EQ(r.diagnostics.size(), 1);
+        EXPECT_TRUE(r.diagnostics[0].contains(QStringLiteral("resim açılamadı"))) << r.diagnostics[0].toStdString();
+    }
 }
 
 TEST(LayoutTest, FailedExpressionsShowHataAndAreListed)
