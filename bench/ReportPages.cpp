@@ -13,6 +13,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QPainter>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <QRandomGenerator>
 
 #include <memory>
@@ -158,7 +163,7 @@ QImage canvas(const report::PreparedPage& page, double dpi)
 }
 
 // Bare QPainter: each text in its font at its rectangle, nothing else.
-double bareDrawMs(const report::PreparedPage& page, QImage& img, int runs)
+std::function<void()> bareDraw(const report::PreparedPage& page, QImage& img)
 {
     const double k = img.logicalDpiX() / 25.4;
     struct Text {
@@ -167,18 +172,24 @@ double bareDrawMs(const report::PreparedPage& page, QImage& img, int runs)
         int flags;
         QString text;
     };
-    std::vector<Text> texts;
+    auto texts = std::make_shared<std::vector<Text>>();
     for (const report::PreparedItem& it : page.items)
         if (it.kind == report::PreparedItem::Kind::Text)
-            texts.push_back({QRectF(it.rect.x() * k, it.rect.y() * k, it.rect.width() * k, it.rect.height() * k),
-                             report::reportFont(it.font), int(it.align | Qt::AlignVCenter), it.text});
-    return bench::meanNs(runs, [&] {
+            texts->push_back({QRectF(it.rect.x() * k, it.rect.y() * k, it.rect.width() * k, it.rect.height() * k),
+                              report::reportFont(it.font), int(it.align | Qt::AlignVCenter), it.text});
+    return [texts, &img] {
         QPainter p(&img);
-        for (const Text& t : texts) {
+        for (const Text& t : *texts) {
             p.setFont(t.font);
             p.drawText(t.rect, t.flags, t.text);
         }
-    }) / 1e6;
+    };
+}
+
+double medianMs(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
 }
 
 void BM_DrawPage(benchmark::State& state)
@@ -189,12 +200,15 @@ void BM_DrawPage(benchmark::State& state)
         QPainter p(&img);
         report::paintPage(p, fewPages().page(1), 150 / 25.4);
     };
-    double mine = 1e300;
-    double bare = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        bare = qMin(bare, bareDrawMs(page, img, 20));
-        mine = qMin(mine, bench::meanNs(20, draw) / 1e6);
+    const auto bareOnce = bareDraw(page, img);
+    // One of each in turn, the median of each: the machine's slow moments fall on both alike.
+    std::vector<double> bareMs, mineMs;
+    for (int i = 0; i < 300; ++i) {
+        bareMs.push_back(bench::meanNs(1, bareOnce) / 1e6);
+        mineMs.push_back(bench::meanNs(1, draw) / 1e6);
     }
+    const double bare = medianMs(bareMs);
+    const double mine = medianMs(mineMs);
     for (auto _ : state)
         draw();
     state.counters["items"] = page.items.size();
