@@ -3,6 +3,7 @@
 #include "kelvora/data/Documents.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/report/Pages.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/ErrorGuard.h"
@@ -227,11 +228,11 @@ void KitchenSpooler::printNext(Document& d)
         report_.setDataset(LinesSet, tk.lines);
         report_.setVariable(QStringLiteral("YaziciAdi"), tk.definition->name);
         report_.PrepareReport();
-        const report::PreparedReport& pages = report_.prepared();
-        if (pages.isEmpty())
+        const std::shared_ptr<const report::Pages> pages = report_.pages();
+        if (pages->isEmpty())
             return;
         QString why;
-        if (report::ReportPrinter::instance().print(pages, tk.printer, pages.title, tk.design.copies, why)) {
+        if (report::ReportPrinter::instance().print(*pages, tk.printer, pages->title, tk.design.copies, why)) {
             tk.printed = true;
             ++d.printed;
         } else {
