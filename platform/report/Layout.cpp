@@ -247,18 +247,6 @@ struct Table {
     QHash<QString, int> columns;
 };
 
-// A name as a band reads it.
-struct Resolved {
-    const Band* band;
-    QString dataset, name;
-    bool operator==(const Resolved&) const = default;
-};
-
-size_t qHash(const Resolved& r, size_t seed = 0)
-{
-    return qHashMulti(seed, quintptr(r.band), r.dataset, r.name);
-}
-
 const DataTable& noRows()
 {
     static const DataTable none;
@@ -361,20 +349,13 @@ public:
         }
     }
 
+    // Expressions read names through value(), which keeps what each name was found to be.
     std::optional<QVariant> field(const QString& dataset, const QString& name, QString& error) override
     {
-        // Where a name of a band was found before; the full search when it is not there now.
-        const Resolved key{band_, dataset, name};
-        const Table* t = resolved_.value(key);
-        int f = t ? columnOf(*t, name) : -1;
-        if (f < 0) {
-            t = resolve(dataset, name, error);
-            if (!t)
-                return std::nullopt;
-            resolved_.insert(key, t);
-            f = columnOf(*t, name);
-        }
-        return valueAt(*t, f);
+        const Table* t = resolve(dataset, name, error);
+        if (!t)
+            return std::nullopt;
+        return valueAt(*t, columnOf(*t, name));
     }
 
     // The value of a column in a dataset's current row; dates held as text read as dates.
@@ -500,7 +481,6 @@ private:
 
     void begin()
     {
-        resolved_.clear();
         bindings_.clear();
         ++generation_;
         tables_.clear();
@@ -1173,7 +1153,6 @@ private:
     bool inMaster_ = false, inDetail_ = false;
     const Band* band_ = nullptr;
     QHash<const Table*, int> overrides_;
-    QHash<Resolved, const Table*> resolved_;
     // What the names of expressions stand for, in this run (generation_ counts the runs).
     struct Binding {
         int run = 0;
