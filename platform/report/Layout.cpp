@@ -207,6 +207,20 @@ private:
     int n_ = 0;
 };
 
+// What an object prints, parsed: the text of a text or the data of a bar code, and the value of
+// a check box or of a picture's field.
+void parseTemplates(const ReportObject& o, TextTemplate& text, TextTemplate& value)
+{
+    if (o.kind == ObjectKind::Text)
+        text = TextTemplate::parse(o.text);
+    else if (o.kind == ObjectKind::Barcode)
+        text = TextTemplate::parse(o.data);
+    else if (o.kind == ObjectKind::CheckBox)
+        value = TextTemplate::parse(u'[' + o.value + u']');
+    else if (o.kind == ObjectKind::Picture && !o.field.isEmpty())
+        value = TextTemplate::parse(u'[' + o.field + u']');
+}
+
 struct Compiled {
     TextTemplate text;   // text, barcode data
     TextTemplate value;  // check box, picture field
@@ -268,14 +282,7 @@ public:
         for (int b = 0; b < d_.bands.size(); ++b) {
             for (const ReportObject& o : d_.bands[b].objects) {
                 Compiled c;
-                if (o.kind == ObjectKind::Text)
-                    c.text = TextTemplate::parse(o.text);
-                else if (o.kind == ObjectKind::Barcode)
-                    c.text = TextTemplate::parse(o.data);
-                else if (o.kind == ObjectKind::CheckBox)
-                    c.value = TextTemplate::parse(u'[' + o.value + u']');
-                else if (o.kind == ObjectKind::Picture && !o.field.isEmpty())
-                    c.value = TextTemplate::parse(u'[' + o.field + u']');
+                parseTemplates(o, c.text, c.value);
                 const bool total = c.text.uses(QStringLiteral("TotalPages")) || c.value.uses(QStringLiteral("TotalPages"));
                 if (total) {
                     usesTotal_ = true;
@@ -1215,23 +1222,10 @@ UsedNames usedNames(const Design& design)
     QVector<QPair<QString, QString>> names;
     for (const Band& b : design.bands)
         for (const ReportObject& o : b.objects) {
-            switch (o.kind) {
-            case ObjectKind::Text:
-                TextTemplate::parse(o.text).collectNames(names);
-                break;
-            case ObjectKind::Barcode:
-                TextTemplate::parse(o.data).collectNames(names);
-                break;
-            case ObjectKind::CheckBox:
-                TextTemplate::parse(u'[' + o.value + u']').collectNames(names);
-                break;
-            case ObjectKind::Picture:
-                if (!o.field.isEmpty())
-                    TextTemplate::parse(u'[' + o.field + u']').collectNames(names);
-                break;
-            default:
-                break;
-            }
+            TextTemplate text, value;
+            parseTemplates(o, text, value);
+            text.collectNames(names);
+            value.collectNames(names);
         }
     for (const auto& [ds, name] : names) {
         if (ds.isEmpty())
