@@ -3,8 +3,9 @@
 #include "platform/report/JsonFields.h"
 
 #include "platform/os/EngineFiles.h"
+#include "platform/os/RegularFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -344,20 +345,22 @@ DesignRead readDesign(const QByteArray& json)
 DesignRead readDesignFile(const QString& path)
 {
     DesignRead out;
-    if (EngineFiles::isHeld(path)) {
+    // A printer definition or a setting names the file: a FIFO there would hold the terminal.
+    const RegularFileRead f = readRegularFile(path, MaxDesignFileBytes);
+    switch (f.status) {
+    case RegularFileRead::Status::Ok:
+        return readDesign(f.bytes);
+    case RegularFileRead::Status::EngineFile:
         out.error = EngineFiles::refusal(path);
-        return out;
+        break;
+    case RegularFileRead::Status::TooLarge:
+        out.error = QStringLiteral("Bu dosya bir rapor dizaynı değil (%1 MB)").arg(QFileInfo(path).size() / (1024 * 1024));
+        break;
+    default:
+        out.error = QStringLiteral("açılamadı: %1").arg(f.reason);
+        break;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("açılamadı: %1").arg(f.errorString());
-        return out;
-    }
-    if (f.size() > MaxDesignFileBytes) {
-        out.error = QStringLiteral("Bu dosya bir rapor dizaynı değil (%1 MB)").arg(f.size() / (1024 * 1024));
-        return out;
-    }
-    return readDesign(f.readAll());
+    return out;
 }
 
 QByteArray writeDesign(const Design& design)
