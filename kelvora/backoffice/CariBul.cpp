@@ -15,6 +15,7 @@
 #include "platform/ui/AppError.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Keys.h"
 
 #include <QGuiApplication>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QStyle>
 #include <QTableView>
 
 using kelvora::data::SearchBy;
@@ -81,20 +81,10 @@ void TCariBul1::fitColumns()
     // Each column as wide as what it usually holds (a six-digit code, phone numbers written with
     // blanks, the longest city name, a six-digit balance), the title the rest: at the window's
     // own size nothing is cut and no horizontal scroll bar appears.
-    QTableView* grid = ui->DBGrid1;
-    QHeaderView* header = grid->horizontalHeader();
-    const QFontMetrics fm = grid->fontMetrics();
-    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 8;
-    const auto fit = [&](int column, const QString& usual) {
-        grid->setColumnWidth(column, qMax(fm.horizontalAdvance(usual) + margins, header->sectionSizeHint(column)));
-    };
-    fit(0, QStringLiteral("000000"));
-    fit(2, QStringLiteral("0000 000 00 00"));
-    fit(3, QStringLiteral("0000 000 00 00"));
-    fit(4, QStringLiteral("Kahramanmaraş"));
-    fit(5, platform::Formatter::money(-999999.99));
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    const QString phone = QStringLiteral("0000 000 00 00");
+    platform::fitColumns(ui->DBGrid1, 1,
+                         {{0, QStringLiteral("000000")}, {2, phone}, {3, phone}, {4, QStringLiteral("Kahramanmaraş")},
+                          {5, platform::Formatter::money(-999999.99)}});
 }
 
 void TCariBul1::search(SearchBy by, const QString& pattern)

@@ -13,6 +13,7 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Formatter.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Parse.h"
 
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <cmath>
@@ -107,15 +107,7 @@ TCariKart1::TCariKart1(QWidget* parent)
     ui->DBGrid1->verticalHeader()->hide();
     // Code and phone as wide as their usual texts, the title the rest of the list's width, so
     // that the phone is read without scrolling sideways.
-    {
-        const QFontMetrics fm(ui->DBGrid1->font());
-        const int margins = 2 * (ui->DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->DBGrid1) + 1) + 8;
-        auto* header = ui->DBGrid1->horizontalHeader();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(1, QHeaderView::Stretch);
-        ui->DBGrid1->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("000000")) + margins);
-        ui->DBGrid1->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("0000 000 00 00")) + margins);
-    }
+    platform::fitColumns(ui->DBGrid1, 1, {{0, QStringLiteral("000000")}, {2, QStringLiteral("0000 000 00 00")}});
 
     // The account list is for viewing only: movements belong to the accounting side.
     DataSource2 = new platform::DatasetModel(ADOQuery2, this);
