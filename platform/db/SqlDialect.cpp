@@ -10,7 +10,6 @@ struct DialectRow {
     const char* noLock;
     const char* trueLit;
     const char* falseLit;
-    const char* insertHead;   // before the insert
     const char* insertTail;   // after the insert, same batch
     const char* identity;     // separate statement on the same connection
 };
@@ -20,8 +19,8 @@ struct DialectRow {
 // No SET in the batch: a setting made by a batch run unprepared stays for the session, and
 // under NOCOUNT every later row count reads -1. The row count the insert yields is skipped.
 constexpr DialectRow kSqlServer{"TOP %1 ", "", " WITH (NOLOCK)", "1", "0",
-    "", "; SELECT CAST(SCOPE_IDENTITY() AS int)", ""};
-constexpr DialectRow kSqlite{"", " LIMIT %1", "", "1", "0", "", "", "SELECT last_insert_rowid()"};
+    "; SELECT CAST(SCOPE_IDENTITY() AS int)", ""};
+constexpr DialectRow kSqlite{"", " LIMIT %1", "", "1", "0", "", "SELECT last_insert_rowid()"};
 
 const DialectRow& row(DbEngine e) { return e == DbEngine::SqlServer ? kSqlServer : kSqlite; }
 
@@ -122,7 +121,7 @@ QString SqlDialect::insertReturningId(const QString& insertSql) const
     QString body = insertSql.trimmed();
     while (body.endsWith(u';'))
         body = body.chopped(1).trimmed();
-    return QString::fromLatin1(row(engine_).insertHead) + body + QString::fromLatin1(row(engine_).insertTail);
+    return body + QString::fromLatin1(row(engine_).insertTail);
 }
 
 QString SqlDialect::identityQuery() const { return QString::fromLatin1(row(engine_).identity); }
