@@ -202,6 +202,14 @@ Report::Source* Report::source(const QString& name)
     return sources_.back().get();
 }
 
+platform::Query* Report::masterQuery(const Source& detail) const
+{
+    for (const auto& m : sources_)
+        if (m->fromQuery && m->name.compare(detail.master, Qt::CaseInsensitive) == 0)
+            return m->query;
+    return nullptr;
+}
+
 void Report::setDataset(const QString& name, platform::Query* query)
 {
     Source* s = source(name);
@@ -293,10 +301,7 @@ ReportInput Report::input(bool pruned, bool lazy) const
         t.master = s->master;
         const ReportInput::Table* master = in.table(s->master);
         const int rows = master ? master->rows.rowCount() : 0;
-        QPointer<platform::Query> mq;
-        for (const auto& m : sources_)
-            if (m->name.compare(s->master, Qt::CaseInsensitive) == 0 && m->fromQuery)
-                mq = m->query;
+        const QPointer<platform::Query> mq = masterQuery(*s);
         std::function<std::optional<DataTable>(int)> fetch;
         if (s->detailRows) {
             fetch = [rowsOf = s->detailRows, name = s->name, used, pruned](int r) {
@@ -340,11 +345,8 @@ ReportRun* Report::startRun(QObject* parent)
     // Where the masters of detail queries stand, to put them back when the run is over.
     QVector<std::pair<QPointer<platform::Query>, int>> positions;
     for (const auto& s : sources_)
-        if (s->detailQuery)
-            for (const auto& m : sources_)
-                if (m->name.compare(s->master, Qt::CaseInsensitive) == 0 && m->fromQuery && m->query
-                    && m->query->isActive())
-                    positions.push_back({m->query, m->query->currentRow()});
+        if (platform::Query* m = s->detailQuery ? masterQuery(*s) : nullptr; m && m->isActive())
+            positions.push_back({m, m->currentRow()});
     ReportInput in = input(true, true);
     // Page setup lays the same rows out again: they are kept, the details as they are read.
     auto kept = std::make_shared<Prepared>(Prepared{design_, {}});

@@ -184,6 +184,8 @@ private:
     // for the designer); details read as the layout reaches each master row when lazy.
     ReportInput input(bool onlyUsed, bool lazy) const;
     Source* source(const QString& name);
+    // The query of a detail's master, when its master is one.
+    platform::Query* masterQuery(const Source& detail) const;
     // A run of the current design over the current data; the detail queries' masters are put
     // back on their rows when it is over.
     ReportRun* startRun(QObject* parent);
