@@ -51,7 +51,6 @@ public:
     int pagesSoFar() const;
     bool isOver() const { return over_; }
     bool isComplete() const { return over_ && !failed_ && !cancelled_; }
-    bool failed() const { return failed_; }
 
     // Lays out for about ms milliseconds, timers and painting going on between the pieces
     // (the user's input waits); true when it is over.
