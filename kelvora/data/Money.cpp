@@ -4,6 +4,7 @@
 #include "platform/ui/Formatter.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kelvora::data {
 
@@ -48,10 +49,10 @@ QString quantityProblem(double quantity)
 
 namespace {
 
-QString lineProblem(double quantity, double price, double vatRate, double amount)
+QString checkLine(const QString& quantityIssue, double price, double vatRate, double amount)
 {
-    if (QString problem = quantityProblem(quantity); !problem.isEmpty())
-        return problem;
+    if (!quantityIssue.isEmpty())
+        return quantityIssue;
     if (!within(price, 0, MaxAmount))
         return QStringLiteral("Fiyat 0 ile 999.999.999,99 arasında olmalı.");
     if (!within(vatRate, 0, MaxVatRate))
@@ -63,13 +64,19 @@ QString lineProblem(double quantity, double price, double vatRate, double amount
 
 QString lineProblem(double quantity, double price, double vatRate)
 {
-    return lineProblem(quantity, price, vatRate, quantity * price);
+    return checkLine(quantityProblem(quantity), price, vatRate, quantity * price);
 }
 
 QString lineProblem(const QString& birim, double quantity, double price, double vatRate)
 {
-    return lineProblem(quantity, price, vatRate,
-                       isHourlyUnit(birim) ? quantity * price / 60.0 : quantity * price);
+    if (!isHourlyUnit(birim))
+        return lineProblem(quantity, price, vatRate);
+    // The minutes of a line priced by the hour come from the clock, not from a box: a table left
+    // open for a week is still charged and paid. Only its amount bounds it.
+    const QString minutes = within(quantity, 0, std::numeric_limits<double>::max())
+        ? QString()
+        : QStringLiteral("Süre (dakika) 0 ya da daha çok olmalı.");
+    return checkLine(minutes, price, vatRate, quantity * price / 60.0);
 }
 
 QString amountProblem(double amount)

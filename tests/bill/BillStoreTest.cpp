@@ -102,6 +102,11 @@ TEST(BillRows, LineRuleByUnitChargesMinutesAtTheHourlyPrice)
     EXPECT_FALSE(lineProblem(QStringLiteral("SAAT"), 61, MaxAmount, 18).isEmpty());
     EXPECT_FALSE(lineProblem(QStringLiteral("saat"), 45, 100, -100).isEmpty());
     EXPECT_FALSE(lineProblem(QStringLiteral("SAAT"), std::numeric_limits<double>::quiet_NaN(), 100, 18).isEmpty());
+    EXPECT_FALSE(lineProblem(QStringLiteral("SAAT"), -1, 100, 18).isEmpty());
+    // Minutes come from the clock: a table forgotten for eight days is still charged (and can
+    // be paid), while a count of pieces that large is a slip.
+    EXPECT_EQ(lineProblem(QStringLiteral("SAAT"), 8 * 24 * 60, 100, 18), QString());
+    EXPECT_FALSE(lineProblem(QStringLiteral("ADET"), 8 * 24 * 60, 100, 18).isEmpty());
 }
 
 TEST_F(BillStore, SaveKeepsStartTimesSentQuantitiesAndTheOrderWindowsColumns)
