@@ -219,8 +219,7 @@ void Database::configureSqlite()
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
         throw DbError(errorText(q.lastError()));
     q.finish();
-    EngineFiles::hold(sqlitePath_);
-    held_ = true;
+    heldKey_ = EngineFiles::hold(sqlitePath_);
 
     sqlite3* handle = sqliteHandle(db);
     sqlite3_busy_handler(handle, &busyWait, &busyTimeoutMs_);
@@ -235,9 +234,9 @@ void Database::configureSqlite()
 void Database::close()
 {
     statements_.clear();
-    if (held_)
-        EngineFiles::release(sqlitePath_);
-    held_ = false;
+    if (!heldKey_.isEmpty())
+        EngineFiles::release(heldKey_);
+    heldKey_.clear();
     wal_ = false;
     sqlite3_finalize(schemaVersion_);
     schemaVersion_ = nullptr;

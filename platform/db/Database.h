@@ -74,7 +74,7 @@ private:
     int busyTimeoutMs_ = DefaultBusyTimeoutMs;
     int schemaSeen_ = -1;
     QString sqlitePath_;  // SQLite: the file, absolute
-    bool held_ = false;   // registered with EngineFiles
+    QString heldKey_;     // SQLite: as registered with EngineFiles
     bool wal_ = false;    // SQLite in WAL mode: the -shm lock is held while open
 };
 

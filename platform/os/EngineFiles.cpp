@@ -31,16 +31,17 @@ const QString companions[] = {QStringLiteral("-wal"), QStringLiteral("-shm"), QS
 
 } // namespace
 
-void EngineFiles::hold(const QString& databasePath)
+QString EngineFiles::hold(const QString& databasePath)
 {
+    const QString key = canonical(databasePath);
     std::lock_guard g(lock);
-    ++held()[canonical(databasePath)];
+    ++held()[key];
+    return key;
 }
 
-void EngineFiles::release(const QString& databasePath)
+void EngineFiles::release(const QString& key)
 {
     std::lock_guard g(lock);
-    const QString key = canonical(databasePath);
     auto it = held().find(key);
     if (it != held().end() && --it.value() <= 0)
         held().erase(it);

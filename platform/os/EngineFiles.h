@@ -10,9 +10,10 @@ namespace platform {
 
 class EngineFiles {
 public:
-    // Counted: a file stays held while any of its connections is open.
-    static void hold(const QString& databasePath);
-    static void release(const QString& databasePath);
+    // Counted: a file stays held while any of its connections is open. hold() returns the key
+    // that release() takes (the file may be gone or renamed by then).
+    static QString hold(const QString& databasePath);
+    static void release(const QString& key);
     // True when path names a held file or one of its companions (symbolic links resolved).
     static bool isHeld(const QString& path);
     // The plain message for a refused file.
