@@ -49,18 +49,24 @@ QString sizeText(qint64 bytes)
     return QStringLiteral("%1 bayt").arg(bytes);
 }
 
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
+RegularFileRead checkRegularFile(const QString& path, qint64 maxBytes)
 {
     // Closing a descriptor of the open database's file would drop the connection's locks.
     if (EngineFiles::isHeld(path))
         return failure(RegularFileRead::Status::EngineFile, QStringLiteral("programın açık veritabanı dosyası"));
-    const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a FIFO waits for a writer, opening a device may act.
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return fromErrno();
-    if (RegularFileRead r = checked(st, maxBytes); !r.ok())
+    return checked(st, maxBytes);
+}
+
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
+{
+    if (RegularFileRead r = checkRegularFile(path, maxBytes); !r.ok())
         return r;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
     // Non-blocking, in case the name was pointed at a FIFO since; what is open decides.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)

@@ -23,6 +23,9 @@ struct RegularFileRead {
 };
 
 RegularFileRead readRegularFile(const QString& path, qint64 maxBytes);
+// The same look at the name, without opening or reading: for a reader that streams the file
+// itself. Ok (with no bytes) when it may be opened.
+RegularFileRead checkRegularFile(const QString& path, qint64 maxBytes);
 
 // Pictures the programs read from files (tables, customers): far beyond any picture of theirs.
 inline constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;

@@ -3,6 +3,7 @@
 #include "platform/report/JsonFields.h"
 #include "platform/report/Pages.h"
 #include "platform/os/EngineFiles.h"
+#include "platform/os/RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -354,17 +355,19 @@ PreparedRead readPrepared(const QByteArray& content)
 PagesRead readPagesFile(const QString& path)
 {
     PagesRead out;
-    if (EngineFiles::isHeld(path)) {
+    // Streamed, so looked at first: a FIFO would hold the open, /dev/zero the read, for ever.
+    const RegularFileRead look = checkRegularFile(path, MaxPreparedFileBytes);
+    if (look.status == RegularFileRead::Status::EngineFile) {
         out.error = EngineFiles::refusal(path);
+        return out;
+    }
+    if (look.refused()) {
+        out.error = QStringLiteral("Bu dosya kaydedilmiş bir rapor değil");
         return out;
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("açılamadı: %1").arg(f.errorString());
-        return out;
-    }
-    if (f.size() > MaxPreparedFileBytes) {
-        out.error = QStringLiteral("Bu dosya kaydedilmiş bir rapor değil");
         return out;
     }
     auto pages = std::make_shared<Pages>();

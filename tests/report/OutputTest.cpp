@@ -5,6 +5,8 @@
 #include "platform/report/Pages.h"
 #include "platform/report/PreparedFile.h"
 #include "platform/report/Render.h"
+#include "support/NotAFile.h"
+#include "support/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +194,23 @@ TEST(OutputTest, AFileThatHoldsNoSavedPagesIsRefusedWithItsReason)
         const PreparedRead read = readPrepared(c.content);
         EXPECT_FALSE(read.ok) << c.content.toStdString();
         EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.why))) << read.error.toStdString();
+    }
+}
+
+// What "Aç" is given is looked at before it is opened: a FIFO, a device or a folder under a
+// report's name is refused at once, never waited on or read without end.
+TEST(OutputTest, WhatIsNoSavedReportIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    int n = 0;
+    for (const test::NotAFileCase& c : test::NotAFileCases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("rapor%1.rpr").arg(++n));
+        ASSERT_TRUE(test::makeNotAFile(c.kind, path, MaxPreparedFileBytes + 1));
+        test::Watchdog dog(std::string("opening a saved report: ") + c.name, 10000);
+        const PagesRead read = readPagesFile(path);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.error, QStringLiteral("Bu dosya kaydedilmiş bir rapor değil"));
     }
 }
 
