@@ -20,9 +20,6 @@
 #include <sqlite3.h>
 #include <thread>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -99,36 +96,6 @@ void checkEmbeddedFile(const QString& path, const QString& name)
         throw DbError(faultSentence(EngineFault::Folder, name));
     if (!info.isFile())
         throw DbError(faultSentence(EngineFault::NotADatabase, name));
-}
-
-// /proc/locks names a lock's device as hex major:minor and its inode in decimal.
-QByteArray lockKey(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
-        + QByteArray::number(qulonglong(st.st_ino));
-}
-
-// Whether this process still holds a lock on the file. Unknown (no /proc) counts as held.
-bool processHoldsLock(const QString& path)
-{
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray key = lockKey(path);
-    if (key.isEmpty())
-        return false;
-    const QByteArray pid = QByteArray::number(qint64(::getpid()));
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        // "1: POSIX  ADVISORY  READ 4242 fd:01:1234 128 128"
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() >= 6 && f[1] == "POSIX" && f[4] == pid && f[5] == key)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -220,6 +187,15 @@ void Database::configureSqlite()
         throw DbError(errorText(q.lastError()));
     q.finish();
     heldKey_ = EngineFiles::hold(sqlitePath_);
+    if (wal_) {
+        // The first read maps the -shm and takes its lock; the engine keeps it beside the real
+        // file when the database is reached through a link.
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            throw DbError(errorText(q.lastError()));
+        q.finish();
+        const QString real = QFileInfo(sqlitePath_).canonicalFilePath();
+        shmLocks_.watch((real.isEmpty() ? sqlitePath_ : real) + QStringLiteral("-shm"));
+    }
 
     sqlite3* handle = sqliteHandle(db);
     sqlite3_busy_handler(handle, &busyWait, &busyTimeoutMs_);
@@ -237,6 +213,7 @@ void Database::close()
     if (!heldKey_.isEmpty())
         EngineFiles::release(heldKey_);
     heldKey_.clear();
+    shmLocks_.reset();
     wal_ = false;
     sqlite3_finalize(schemaVersion_);
     schemaVersion_ = nullptr;
@@ -334,10 +311,10 @@ void Database::rollback()
 
 // Something in the process opened and closed the file outside the engine: the locks are gone,
 // and another terminal closing may remove the WAL this connection writes into. Writing on would
-// save what no other terminal ever sees.
+// save what no other terminal ever sees. Where the kernel cannot tell, the write goes through.
 void Database::checkLocksHeld() const
 {
-    if (!wal_ || processHoldsLock(sqlitePath_ + QStringLiteral("-shm")))
+    if (!wal_ || shmLocks_.verdict() != HeldLocks::Verdict::Lost)
         return;
     throw DbError(QStringLiteral("%1 veritabanı dosyasının kilidi kayboldu; kayıt yapılmadı, çünkü "
                                  "diğer terminaller onu göremezdi. Programı kapatıp yeniden açın.")

@@ -3,6 +3,7 @@
 // own Qt connection, so two objects on one file are two connections (two terminals).
 #include "platform/db/ConnectionText.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/os/HeldLocks.h"
 
 #include <QHash>
 #include <QList>
@@ -76,6 +77,7 @@ private:
     QString sqlitePath_;  // SQLite: the file, absolute
     QString heldKey_;     // SQLite: as registered with EngineFiles
     bool wal_ = false;    // SQLite in WAL mode: the -shm lock is held while open
+    HeldLocks shmLocks_;  // SQLite in WAL mode: the engine's descriptor of -shm
 };
 
 // One run of a statement on a connection. The statement is prepared once per connection and

@@ -1,19 +1,53 @@
 #include "platform/os/EngineFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
 
 std::mutex lock;
-QHash<QString, int>& held()
+
+struct Held {
+    int count = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool known = false;
+};
+
+QHash<QString, Held>& held()
 {
-    static QHash<QString, int> h;
+    static QHash<QString, Held> h;
     return h;
+}
+
+// The file's identity, so that it is known under any name: a folder renamed meanwhile, a link.
+bool identity(const QString& path, dev_t& dev, ino_t& ino)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    return true;
+}
+
+bool heldIdentity(const QString& path)
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    if (!identity(path, dev, ino))
+        return false;
+    for (const Held& h : std::as_const(held()))
+        if (h.known && h.dev == dev && h.ino == ino)
+            return true;
+    return false;
 }
 
 // canonicalFilePath resolves links through the file system's names only; it never opens. A
@@ -34,8 +68,12 @@ const QString companions[] = {QStringLiteral("-wal"), QStringLiteral("-shm"), QS
 QString EngineFiles::hold(const QString& databasePath)
 {
     const QString key = canonical(databasePath);
+    Held id;
+    id.known = identity(key, id.dev, id.ino);
     std::lock_guard g(lock);
-    ++held()[key];
+    Held& h = held()[key];
+    if (h.count++ == 0)
+        h = Held{1, id.dev, id.ino, id.known};
     return key;
 }
 
@@ -43,7 +81,7 @@ void EngineFiles::release(const QString& key)
 {
     std::lock_guard g(lock);
     auto it = held().find(key);
-    if (it != held().end() && --it.value() <= 0)
+    if (it != held().end() && --it.value().count <= 0)
         held().erase(it);
 }
 
@@ -53,10 +91,10 @@ bool EngineFiles::isHeld(const QString& path)
         return false;
     const QString c = canonical(path);
     std::lock_guard g(lock);
-    if (held().contains(c))
+    if (held().contains(c) || heldIdentity(c))
         return true;
     for (const QString& suffix : companions)
-        if (c.endsWith(suffix) && held().contains(c.chopped(suffix.size())))
+        if (c.endsWith(suffix) && (held().contains(c.chopped(suffix.size())) || heldIdentity(c.chopped(suffix.size()))))
             return true;
     return false;
 }

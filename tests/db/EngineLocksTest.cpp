@@ -4,6 +4,8 @@
 #include "support/TestDb.h"
 #include "platform/db/ConnectionProbe.h"
 #include "platform/db/Query.h"
+#include "platform/os/EngineFiles.h"
+#include "platform/os/HeldLocks.h"
 #include "platform/report/Design.h"
 #include "platform/report/PreparedFile.h"
 #include "platform/ui/AppError.h"
@@ -11,17 +13,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
+#include <iostream>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
@@ -67,14 +74,19 @@ Locks locksOf(const test::TestDb& t)
 
 // Another terminal (another process) that opens the file, reads and closes: the last one out
 // removes the WAL when it can take the file's lock.
-QString otherTerminal(const test::TestDb& t, const QString& sql)
+QString otherTerminal(const QString& dir, const QString& file, const QString& sql)
 {
     QProcess p;
-    p.setWorkingDirectory(t.dir());
-    p.start(QStringLiteral("sqlite3"), {t.fileName(), sql});
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("sqlite3"), {file, sql});
     if (!p.waitForFinished(10000))
         return QStringLiteral("sqlite3 did not end");
     return (QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError())).trimmed();
+}
+
+QString otherTerminal(const test::TestDb& t, const QString& sql)
+{
+    return otherTerminal(t.dir(), t.fileName(), sql);
 }
 
 void saveRow(platform::Database& db, const QString& name)
@@ -297,4 +309,274 @@ TEST(EngineLocks, EveryCommitReachesTheDisk)
     Query q(t.db(), QStringLiteral("PRAGMA synchronous"));
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 2); // FULL
+}
+
+namespace {
+
+// A database file of its own in `folder`, opened as the terminal opens it (relative to the
+// working folder), the working folder being `folder` meanwhile.
+class FolderDb {
+public:
+    FolderDb(const QString& folder, const QString& file = QStringLiteral("DM_FS.db"))
+        : folder_(folder), file_(file), oldCwd_(QDir::currentPath())
+    {
+        if (!QFileInfo::exists(folder + u'/' + file)) {
+            QFile schema(test::TestDb::schemaPath());
+            schema.open(QIODevice::ReadOnly);
+            test::createDatabaseFile(folder + u'/' + file, QString::fromUtf8(schema.readAll()));
+        }
+        QDir::setCurrent(folder);
+        db_ = std::make_unique<platform::Database>(
+            QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=%1;Data Source=.\\SQLEXPRESS;User ID=sa;")
+                .arg(QFileInfo(file).completeBaseName()));
+    }
+    ~FolderDb()
+    {
+        db_.reset();
+        QDir::setCurrent(oldCwd_);
+    }
+    platform::Database& db() { return *db_; }
+    QString other(const QString& sql) const { return otherTerminal(folder_, file_, sql); }
+    void movedTo(const QString& folder) { folder_ = folder; }
+
+private:
+    QString folder_, file_, oldCwd_;
+    std::unique_ptr<platform::Database> db_;
+};
+
+// Saves, seen by another terminal; then the locks dropped from inside the process (the -shm,
+// wherever the engine keeps it, opened and closed), after which a save is refused.
+void savesAndIsGuarded(FolderDb& f, const QString& shmPath)
+{
+    saveRow(f.db(), QStringLiteral("Önce"));
+    EXPECT_EQ(f.other(QStringLiteral("SELECT count(*) FROM SalonTan WHERE SalonAdi='Önce';")), QStringLiteral("1"));
+    {
+        platform::Transaction tx(f.db());
+        saveRow(f.db(), QStringLiteral("İçinde"));
+        tx.commit();
+    }
+    EXPECT_EQ(f.other(QStringLiteral("SELECT count(*) FROM SalonTan WHERE SalonAdi='İçinde';")), QStringLiteral("1"));
+
+    const int fd = ::open(QFile::encodeName(shmPath).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0) << shmPath.toStdString();
+    ::close(fd);
+    try {
+        saveRow(f.db(), QStringLiteral("Kayıp"));
+        ADD_FAILURE() << "a write without the locks went through";
+    } catch (const platform::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("kilidi kayboldu"))) << e.message().toStdString();
+    }
+}
+
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Mounts made for one test, taken down again in reverse order.
+class Mounts {
+public:
+    ~Mounts()
+    {
+        for (auto it = points_.crbegin(); it != points_.crend(); ++it)
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), *it});
+    }
+    bool mount(const QStringList& args, const QString& point)
+    {
+        QDir().mkpath(point);
+        if (!run(QStringLiteral("mount"), args + QStringList{point}))
+            return false;
+        points_ << point;
+        return true;
+    }
+
+private:
+    QStringList points_;
+};
+
+} // namespace
+
+// The kernel's listing of a descriptor's locks decides; no device or process number in it is
+// compared with anything (btrfs gives 00:29 there and 00:2a in stat(), a PID namespace that
+// shares /proc another pid than getpid()).
+TEST(HeldLocks, TheDecisionComesFromTheDescriptorsOwnListing)
+{
+    using V = platform::HeldLocks::Verdict;
+    const struct {
+        const char* what;
+        const char* fdinfo;
+        V verdict;
+    } cases[] = {
+        {"btrfs device", "pos:\t0\nflags:\t0102002\nmnt_id:\t41\nino:\t259\n"
+                         "lock:\t1: POSIX  ADVISORY  READ 4242 00:29:259 128 128\n", V::Held},
+        {"host pid", "pos:\t0\nflags:\t0102002\nmnt_id:\t27\nino:\t77\n"
+                     "lock:\t1: POSIX  ADVISORY  READ 981234 fe:00:77 128 128\n"
+                     "lock:\t2: POSIX  ADVISORY  WRITE 981234 fe:00:77 120 122\n", V::Held},
+        {"no lock left", "pos:\t0\nflags:\t0102002\nmnt_id:\t27\nino:\t77\n", V::Lost},
+        {"only waiting", "pos:\t0\nflags:\t0102002\nmnt_id:\t27\nino:\t77\n"
+                         "lock:\t1: -> POSIX  ADVISORY  WRITE 4242 fe:00:77 128 128\n", V::Lost},
+        {"another kind", "pos:\t0\nflags:\t0102002\nmnt_id:\t27\nino:\t77\n"
+                         "lock:\t1: FLOCK  ADVISORY  WRITE 4242 fe:00:77 0 EOF\n", V::Lost},
+        {"nothing read", "", V::Unknown},
+        {"not a listing", "Permission denied\n", V::Unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::HeldLocks::fromFdinfo(c.fdinfo), c.verdict) << c.what;
+}
+
+// The engine keeps the -shm beside the real file; the guard and the readers' refusal follow
+// the link.
+TEST(EngineLocks, ADatabaseReachedThroughALinkSavesAndIsGuarded)
+{
+    test::TestDb t;
+    ASSERT_TRUE(QDir(t.dir()).mkdir(QStringLiteral("data")));
+    QFile schema(test::TestDb::schemaPath());
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    test::createDatabaseFile(t.dir() + QStringLiteral("/data/DM_LINK.db"), QString::fromUtf8(schema.readAll()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("data/DM_LINK.db"), t.dir() + QStringLiteral("/DM_LINK.db")));
+
+    FolderDb f(t.dir(), QStringLiteral("DM_LINK.db"));
+    const QString real = t.dir() + QStringLiteral("/data/DM_LINK.db");
+    for (const QString& name : {QStringLiteral("DM_LINK.db"), real, real + QStringLiteral("-shm"), real + QStringLiteral("-wal")})
+        EXPECT_TRUE(platform::EngineFiles::isHeld(name)) << name.toStdString();
+    savesAndIsGuarded(f, real + QStringLiteral("-shm"));
+}
+
+// Renamed under the running terminal, the working folder still holds the open database: saves
+// go on, and its files are refused under their new names.
+TEST(EngineLocks, AWorkingFolderRenamedMeanwhileKeepsBoth)
+{
+    QTemporaryDir parent;
+    const QString before = parent.filePath(QStringLiteral("once")), after = parent.filePath(QStringLiteral("now"));
+    ASSERT_TRUE(QDir().mkpath(before));
+    FolderDb f(before);
+    saveRow(f.db(), QStringLiteral("Başta"));
+    ASSERT_TRUE(QDir().rename(before, after));
+    for (const char* name : {"/DM_FS.db", "/DM_FS.db-shm", "/DM_FS.db-wal"})
+        EXPECT_TRUE(platform::EngineFiles::isHeld(after + QLatin1String(name))) << name;
+    EXPECT_FALSE(platform::report::readDesignFile(after + QStringLiteral("/DM_FS.db")).ok);
+    f.movedTo(after);
+    savesAndIsGuarded(f, after + QStringLiteral("/DM_FS.db-shm"));
+}
+
+// Other processes' locks (a busy machine: 5,000 of them) cost a save nothing.
+TEST(EngineLocks, TheCheckCostsTheSameWhateverOthersLock)
+{
+    constexpr int foreign = 5000;
+    QTemporaryDir dir;
+    const QByteArray lockFile = QFile::encodeName(dir.filePath(QStringLiteral("others")));
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT, 0600);
+        for (int i = 0; i < foreign && fd >= 0; ++i) {
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 2 * i; // apart, so that each is a lock of its own
+            fl.l_len = 1;
+            ::fcntl(fd, F_SETLK, &fl);
+        }
+        ::close(done[1]); // so that the test's close ends the read below
+        char c = 'r';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+    QFile listing(QStringLiteral("/proc/locks"));
+    ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+    EXPECT_GE(listing.readAll().count('\n'), foreign);
+
+    test::TestDb t;
+    saveRow(t.db(), QStringLiteral("Önce"));
+    constexpr int rounds = 300;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < rounds; ++i)
+        platform::Transaction tx(t.db()); // begun (checked) and rolled back
+    const double perCheckUs = double(clock.nsecsElapsed()) / rounds / 1000.0;
+    saveRow(t.db(), QStringLiteral("Sonra"));
+
+    ::close(done[1]);
+    ::waitpid(child, nullptr, 0);
+    ::close(done[0]);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // Reading the whole listing took some 30 ms a check here; the descriptor's own, microseconds.
+    EXPECT_LT(perCheckUs, 1000.0) << perCheckUs << " µs a transaction's start";
+    std::cout << "[ info ] " << perCheckUs << " us a checked transaction start beside " << foreign
+              << " foreign locks\n";
+}
+
+// Where the machine allows it (root, the tools), a save on the filesystems a restaurant's
+// machine may have: btrfs (its top level and a subvolume), an overlay whose layers are two
+// filesystems, tmpfs.
+TEST(EngineLocks, SavesOnOtherFilesystemsAndStaysGuarded)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    QTemporaryDir scratch;
+    const QString s = scratch.path();
+    Mounts mounts;
+    struct Case {
+        const char* name;
+        std::function<QString()> prepare; // the folder to work in, or empty when not possible here
+    };
+    const Case cases[] = {
+        {"btrfs", [&]() -> QString {
+             if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("128M"), s + QStringLiteral("/btrfs.img")})
+                 || !run(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), s + QStringLiteral("/btrfs.img")})
+                 || !mounts.mount({QStringLiteral("-o"), QStringLiteral("loop"), s + QStringLiteral("/btrfs.img")}, s + QStringLiteral("/btrfs")))
+                 return {};
+             return s + QStringLiteral("/btrfs");
+         }},
+        {"btrfs subvolume", [&]() -> QString {
+             if (!QFileInfo::exists(s + QStringLiteral("/btrfs/DM_FS.db"))
+                 || !run(QStringLiteral("btrfs"), {QStringLiteral("subvolume"), QStringLiteral("create"), s + QStringLiteral("/btrfs/sub")}))
+                 return {};
+             return s + QStringLiteral("/btrfs/sub");
+         }},
+        {"overlay of two filesystems", [&]() -> QString {
+             if (!mounts.mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("tmpfs")}, s + QStringLiteral("/lower")))
+                 return {};
+             // The database comes from the read-only layer, as on a kiosk's image.
+             QFile schema(test::TestDb::schemaPath());
+             schema.open(QIODevice::ReadOnly);
+             test::createDatabaseFile(s + QStringLiteral("/lower/DM_FS.db"), QString::fromUtf8(schema.readAll()));
+             QDir().mkpath(s + QStringLiteral("/upper"));
+             QDir().mkpath(s + QStringLiteral("/work"));
+             if (!mounts.mount({QStringLiteral("-t"), QStringLiteral("overlay"), QStringLiteral("overlay"), QStringLiteral("-o"),
+                                   QStringLiteral("lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(s)},
+                     s + QStringLiteral("/merged")))
+                 return {};
+             return s + QStringLiteral("/merged");
+         }},
+        {"tmpfs", [&]() -> QString {
+             if (!mounts.mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("tmpfs")}, s + QStringLiteral("/tmpfs")))
+                 return {};
+             return s + QStringLiteral("/tmpfs");
+         }},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = c.prepare();
+        if (folder.isEmpty()) {
+            std::cout << "[ info ] " << c.name << ": not possible on this machine\n";
+            continue;
+        }
+        ++tried;
+        FolderDb f(folder);
+        savesAndIsGuarded(f, folder + QStringLiteral("/DM_FS.db-shm"));
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no other filesystem could be mounted here";
 }

@@ -12,9 +12,7 @@
 
 namespace test {
 
-namespace {
-
-void createFile(const QString& path, const QString& script)
+void createDatabaseFile(const QString& path, const QString& script)
 {
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
@@ -34,8 +32,6 @@ void createFile(const QString& path, const QString& script)
         throw std::runtime_error("test database script failed: " + why);
 }
 
-} // namespace
-
 QString TestDb::schemaPath() { return QStringLiteral(KELVORA_SOURCE_DIR "/db/sqlite/schema.sql"); }
 
 TestDb::TestDb(const QString& sql, Schema schema, const QString& firm)
@@ -50,7 +46,7 @@ TestDb::TestDb(const QString& sql, Schema schema, const QString& firm)
             script = QString::fromUtf8(f.readAll()) + u'\n';
     }
     script += sql;
-    createFile(dir_.filePath(fileName()), script);
+    createDatabaseFile(dir_.filePath(fileName()), script);
     QDir::setCurrent(dir_.path());
     db_ = std::make_unique<platform::Database>(connectionText());
 }

@@ -11,6 +11,9 @@
 
 namespace test {
 
+// Makes a database file at path from the script, closed again when it returns.
+void createDatabaseFile(const QString& path, const QString& script);
+
 class TestDb {
 public:
     enum class Schema { Full, None };
