@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -426,6 +427,13 @@ TEST(HeldLocks, TheDecisionComesFromTheDescriptorsOwnListing)
         EXPECT_EQ(platform::HeldLocks::fromFdinfo(c.fdinfo), c.verdict) << c.what;
 }
 
+TEST(EngineLocks, SavesInTheWorkingFolderAndStaysGuarded)
+{
+    QTemporaryDir dir;
+    FolderDb f(dir.path());
+    savesAndIsGuarded(f, dir.filePath(QStringLiteral("DM_FS.db-shm")));
+}
+
 // The engine keeps the -shm beside the real file; the guard and the readers' refusal follow
 // the link.
 TEST(EngineLocks, ADatabaseReachedThroughALinkSavesAndIsGuarded)
@@ -579,4 +587,22 @@ TEST(EngineLocks, SavesOnOtherFilesystemsAndStaysGuarded)
     }
     if (tried == 0)
         GTEST_SKIP() << "no other filesystem could be mounted here";
+}
+
+// In a container that shares the host's /proc, the process is 1 to itself and another number
+// in every listing of /proc: the saves of the tests above, run there.
+TEST(EngineLocks, SavesInAPidNamespaceSharingTheHostsProc)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        GTEST_SKIP() << "a PID namespace needs root and unshare";
+    if (::getpid() == 1)
+        GTEST_SKIP() << "already inside one";
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("unshare"), {QStringLiteral("--pid"), QStringLiteral("--fork"), QCoreApplication::applicationFilePath(),
+                                          QStringLiteral("--gtest_filter=EngineLocks.SavesInTheWorkingFolder*:EngineLocks.ADatabaseReachedThroughALink*")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << out.toStdString();
 }
