@@ -173,9 +173,9 @@ void TKisiTahsil1::RzToolButton3Click()
 {
     loadSplit();
     platform::Query& h = Menu1->qStokFis;
-    const double due = data::netAmount(h.fieldByName(QStringLiteral("AraToplam")).asFloat(),
-                                       h.fieldByName(QStringLiteral("Indirim")).asFloat());
-    Tahsilat1->prepare(due, splitNo_);
+    const double discount = h.fieldByName(QStringLiteral("Indirim")).asFloat();
+    const double due = data::netAmount(h.fieldByName(QStringLiteral("AraToplam")).asFloat(), discount);
+    Tahsilat1->prepare(due, discount, splitNo_);
     Tahsilat1->RzBitBtn1Click();
     Tahsilat1->showModal();
     close();
