@@ -114,6 +114,23 @@ TEST(SplitWindow, TheRoadOfASplitFromTheFirstMoveToAFreeTable)
               QStringList({QStringLiteral("Pos Tahsil|35|35|%1 Nolu Adisyon POS Tahsilatı").arg(splitNo), "Muh.Tahsil|80||10 Nolu Adisyon Tahsilatı"}));
 }
 
+TEST(SplitWindow, EveryLineKeepsItsTimeThroughTheSplit)
+{
+    BillTerminal t;
+    startSplit(t);
+    EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 5}), QStringList({"CAY|20:10", "PASTA|20:12", "BLD|23:30"}));
+    BillTerminal::doubleClick(t.billGrid(), 0);
+    BillTerminal::click(t.split().RzToolButton1);
+    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Skodu, Tarih FROM StokKal WHERE FisNo=10 ORDER BY Id")),
+              QStringList({"CAY|2024-03-01T20:10:00.000", "PASTA|2024-03-01T20:12:00.000", "BLD|2024-03-01T23:30:00.000"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Skodu, Tarih FROM StokKal WHERE FisNo=%1").arg(KisiTahsil1->splitNo())),
+              QStringList({"CAY|2024-03-01T20:10:00.000"}));
+    KisiTahsil1->close();
+    t.openBill();
+    EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2, 5}), QStringList({"CAY|2|20:10", "PASTA|1|20:12", "BLD|45|23:30"}));
+}
+
 TEST(SplitWindow, AnEmptySplitIsNotSaved)
 {
     BillTerminal t;
