@@ -3,6 +3,7 @@
 #include "AdisyonFixture.h"
 
 #include "kelvora/data/Bill.h"
+#include "support/Columns.h"
 #include "support/FakeReportPrinter.h"
 
 using namespace adisyon;
@@ -129,6 +130,34 @@ TEST(SplitWindow, EveryLineKeepsItsTimeThroughTheSplit)
     KisiTahsil1->close();
     t.openBill();
     EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2, 5}), QStringList({"CAY|2|20:10", "PASTA|1|20:12", "BLD|45|23:30"}));
+}
+
+TEST(SplitWindow, TheGuestsLinesReadWholeAtTheWindowsSize)
+{
+    // A long name and a four-figure price beside the tea, cake and billiard.
+    BillTerminal t(QStringLiteral(
+        "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Birim, Miktar, BFiyat, BToplam, Bkdv, Tarih, Plasiyer, Yazdir) VALUES"
+        " (10, 'IZG', 'Karışık Izgara Porsiyon', 'PORS', 2, 1250, 2500, 8, '2024-03-01T21:38:00.000', 'G1', 2);"));
+    startSplit(t);
+    test::picture(KisiTahsil1, QStringLiteral("KisiTahsil-empty"));
+    // One grill, a tea, the billiard (whole) and the cake.
+    for (int row : {3, 0, 2, 1})
+        BillTerminal::doubleClick(t.billGrid(), row);
+    QCoreApplication::processEvents();
+    test::picture(KisiTahsil1, QStringLiteral("KisiTahsil"));
+    test::picture(AdisyonForm1, QStringLiteral("AdisyonForm-split"));
+    ASSERT_EQ(BillTerminal::rows(t.splitGrid(), {0}), QStringList({"IZG", "CAY", "BLD", "PASTA"}));
+    QTableView* v = t.splitGrid().view();
+    // Rows in the bill's own font.
+    EXPECT_EQ(v->font(), t.billGrid().view()->font());
+    EXPECT_EQ(KisiTahsil1->width(), 577);
+    for (int row = 0; row < t.splitGrid().recordCount(); ++row)
+        for (int c : {kelvora::BillGrid::cxGridKod, kelvora::BillGrid::cxGridAciklama, kelvora::BillGrid::cxGridMiktar,
+                      kelvora::BillGrid::cxGridFiyat, kelvora::BillGrid::cxGridTutar}) {
+            const QString text = t.splitGrid().displayText(row, c);
+            EXPECT_GE(v->columnWidth(c), test::widthToShow(v, text)) << text.toStdString();
+        }
+    EXPECT_TRUE(test::fitsWithoutScrolling(v));
 }
 
 TEST(SplitWindow, AnEmptySplitIsNotSaved)
