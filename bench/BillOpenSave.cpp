@@ -210,7 +210,7 @@ kelvora::data::Payment cardPayment()
 void reopenPaymentDocument(platform::Database& db)
 {
     QSqlQuery q(db.sql());
-    q.exec(QStringLiteral("INSERT OR REPLACE INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi) VALUES (99, 'Adisyon', 'Acik')"));
+    q.exec(QStringLiteral("INSERT OR REPLACE INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, Toplam, Indirim) VALUES (99, 'Adisyon', 'Acik', 100, 0)"));
     q.exec(QStringLiteral("INSERT OR IGNORE INTO MasaTanim (Id, Masa, Salon, Durum) VALUES (99, 'M9', 'Salon', 99)"));
     q.exec(QStringLiteral("UPDATE MasaTanim SET Durum=99 WHERE Id=99"));
 }
@@ -238,6 +238,9 @@ void BM_BareCardPayment(benchmark::State& state)
         reopenPaymentDocument(db);
         state.ResumeTiming();
         db.beginTransaction();
+        QSqlQuery shown(db.sql());
+        shown.prepare(QStringLiteral("SELECT Toplam,Indirim FROM Stokisl Where Irsaliye_id=? AND Islem_Turu=?"));
+        exec(shown, {99, QStringLiteral("Adisyon")});
         QSqlQuery paid(db.sql());
         paid.prepare(QStringLiteral("UPDATE Stokisl Set Islem_Turu=?,Tipi=?,Alinan=? Where Irsaliye_id=? AND Islem_Turu=?"));
         exec(paid, {QStringLiteral("Perakende"), QStringLiteral("PP"), 70.0, 99, QStringLiteral("Adisyon")});

@@ -193,7 +193,7 @@ struct LineOwner {
     QString cariKod;
     QString unvan;
     QString belgeNo;
-    QDate tarih;
+    QDate tarih; // of a line without a time of its own
     std::optional<QString> plasiyer; // every line's waiter; unset: each line's own
 };
 
@@ -264,8 +264,9 @@ void insertLines(Database& db, const LineOwner& o, const QList<BillLine>& lines)
         ins.set(at[Grup4], l.grup4);
         ins.set(at[Depo], l.depo);
         ins.set(at[Tipi], l.tipi);
-        // A line priced by the hour keeps its own start, from which the next opening counts.
-        ins.set(at[Tarih], l.hourly() && l.basla.isValid() ? l.basla : day);
+        // Each line keeps the time it was taken (a line priced by the hour: its start, from which
+        // the next opening counts); only a line without one gets the document's day.
+        ins.set(at[Tarih], l.basla.isValid() ? l.basla : day);
         ins.set(at[Plasiyer], o.plasiyer ? *o.plasiyer : l.garson);
         ins.set(at[OzelAcik1], l.ozelAcik1);
         ins.set(at[OzelAcik5], l.ozelAcik5.left(255));

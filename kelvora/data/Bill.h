@@ -107,7 +107,7 @@ struct BillSave {
     QString cariKod;
     QString unvan;
     QString belgeNo;
-    QDate tarih;            // of the lines not priced by the hour
+    QDate tarih;            // of a line without a time of its own
     double discount = 0;
     BillSeen seen; // what the window read
 };

@@ -5,7 +5,9 @@
 #include "kelvora/data/Records.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 
 #include <cmath>
 
@@ -20,6 +22,34 @@ const QString CashKind = QStringLiteral("Muh.Tahsil");
 const QString CardKind = QStringLiteral("Pos Tahsil");
 const QString AccountKind = QStringLiteral("Borç");
 const QString AccountDebit = QStringLiteral("B");
+
+struct StoredAmount {
+    double total = 0;
+    double discount = 0;
+};
+
+// The open document's total and discount, held against other terminals' writes until the
+// transaction ends; nothing when it is no longer open.
+std::optional<StoredAmount> heldAmount(Database& db, qint64 docNo)
+{
+    Query q(db, QStringLiteral("SELECT Toplam,Indirim FROM Stokisl%1 Where Irsaliye_id=:pId AND Islem_Turu=:pTur")
+                    .arg(db.dialect().lockForUpdate()));
+    q.setParam(QStringLiteral("pId"), docNo);
+    q.setParam(QStringLiteral("pTur"), records::KindOpen);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return StoredAmount{cents(q.field(0).asFloat()), cents(q.field(1).asFloat())};
+}
+
+// A customer card has the code; held, so that it is not deleted before the debit is booked.
+bool heldCustomer(Database& db, const QString& code)
+{
+    Query q(db, QStringLiteral("SELECT Kod FROM CariKart%1 Where Kod=RTRIM(:pKod)").arg(db.dialect().lockForUpdate()));
+    q.setParam(QStringLiteral("pKod"), code);
+    q.open();
+    return !q.isEmpty();
+}
 
 // The document becomes paid only while it is still open: the first booking of it wins.
 bool markPaid(Database& db, const Payment& p, const QString& tipi)
@@ -147,8 +177,19 @@ std::optional<QString> paymentProblem(const Payment& p, bool bankChosen)
     return std::nullopt;
 }
 
-BookResult bookPayment(Database& db, const Payment& p)
+BookResult bookPayment(Database& db, const Payment& p, double* storedDue)
 {
+    // What the cashier was shown may be older than what another terminal stored since.
+    const std::optional<StoredAmount> stored = heldAmount(db, p.docNo);
+    if (!stored)
+        return BookResult::NotOpen;
+    if (storedDue)
+        *storedDue = stored->total;
+    if (stored->total != cents(p.due) || stored->discount != cents(p.discount))
+        return BookResult::AmountChanged;
+    // A debit on a code no customer card has is on no account anyone can see.
+    if (p.mode == PaymentMode::Account && !heldCustomer(db, p.customerCode))
+        return BookResult::NoCustomer;
     switch (p.mode) {
     case PaymentMode::Cash:
         if (!markPaid(db, p, records::TypeCash))
@@ -170,7 +211,7 @@ BookResult bookPayment(Database& db, const Payment& p)
     return BookResult::Booked;
 }
 
-PayResult pay(Database& db, const Payment& p, const BillToSave* billFirst)
+PayResult pay(Database& db, const Payment& p, const BillToSave* billFirst, double* storedDue)
 {
     platform::Transaction t(db);
     if (billFirst) {
@@ -183,8 +224,16 @@ PayResult pay(Database& db, const Payment& p, const BillToSave* billFirst)
             return PayResult::NotOpen;
         }
     }
-    if (bookPayment(db, p) != BookResult::Booked)
+    switch (bookPayment(db, p, storedDue)) {
+    case BookResult::Booked:
+        break;
+    case BookResult::NotOpen:
         return PayResult::NotOpen;
+    case BookResult::AmountChanged:
+        return PayResult::AmountChanged;
+    case BookResult::NoCustomer:
+        return PayResult::NoCustomer;
+    }
     t.commit();
     return PayResult::Paid;
 }

@@ -21,7 +21,10 @@ struct Payment {
     PaymentMode mode = PaymentMode::Cash;
     qint64 docNo = 0;
     QDate date;      // of the movements: the day the money comes in
-    double due = 0;  // the amount the guest owes
+    // The amount the guest owes and the document's discount, as the cashier was shown them: the
+    // document must still hold them when the payment is booked.
+    double due = 0;
+    double discount = 0;
     QString cashDesk;
     // The owner the cash and card movements carry.
     QString ownerCode;
@@ -31,7 +34,7 @@ struct Payment {
     double cashPart = 0;
     QString bank;
     QString account;
-    // Account: the customer charged.
+    // Account: the customer charged, by the code of a customer card.
     QString customerCode;
     QString customerTitle;
 };
@@ -41,18 +44,24 @@ std::optional<QString> paymentProblem(const Payment& p, bool bankChosen);
 
 enum class BookResult {
     Booked,
-    NotOpen, // paid or deleted meanwhile, on this terminal or another: nothing booked
+    NotOpen,       // paid or deleted meanwhile, on this terminal or another: nothing booked
+    AmountChanged, // the stored total or discount is no longer what the cashier was shown
+    NoCustomer,    // account payment: no customer card has the code
 };
 // Books the payment: the document becomes paid (only while it is still open, which is what makes
-// a second payment of it fail), the mode's movements, the document's customer for an account
-// payment, and every table holding the document is freed. The caller holds the transaction and
-// rolls it back on NotOpen.
-BookResult bookPayment(platform::Database& db, const Payment& p);
+// a second payment of it fail, and only at the total and discount the cashier was shown), the
+// mode's movements, the document's customer for an account payment, and every table holding the
+// document is freed. The document's header and the customer card are held until the transaction
+// ends. The caller holds the transaction and rolls it back on anything but Booked; *storedDue
+// is then the total the document holds, where it is still open.
+BookResult bookPayment(platform::Database& db, const Payment& p, double* storedDue = nullptr);
 
 enum class PayResult {
     Paid,
-    BillChanged, // the bill saved first was changed on another terminal since it was read
-    NotOpen,     // paid or deleted meanwhile
+    BillChanged,   // the bill saved first was changed on another terminal since it was read
+    NotOpen,       // paid or deleted meanwhile
+    AmountChanged, // another terminal changed the document's total or discount since it was read
+    NoCustomer,    // account payment: no customer card has the code
 };
 // A bill's lines and header saved as the window holds them, then the payment booked, in one
 // transaction: on anything but Paid nothing has changed. Without a bill only the booking runs.
@@ -60,7 +69,8 @@ struct BillToSave {
     BillSave save;
     QList<BillLine> lines;
 };
-PayResult pay(platform::Database& db, const Payment& p, const BillToSave* billFirst = nullptr);
+PayResult pay(platform::Database& db, const Payment& p, const BillToSave* billFirst = nullptr,
+              double* storedDue = nullptr);
 
 // The change handed back: what the guest handed over less what is due.
 double changeDue(double received, double due);

@@ -174,7 +174,7 @@ void TAdisyonForm1::RzToolButton3Click()
     const auto discount = checkedDiscount();
     if (!discount)
         return;
-    Tahsilat1->prepare(data::netAmount(data::billTotals(lines()).subtotal, *discount), docNo_);
+    Tahsilat1->prepare(data::netAmount(data::billTotals(lines()).subtotal, *discount), *discount, docNo_);
     Tahsilat1->RzBitBtn1Click();
     Tahsilat1->showModal();
 }

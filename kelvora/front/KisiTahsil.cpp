@@ -27,11 +27,10 @@ TKisiTahsil1::TKisiTahsil1(QWidget* parent)
     ui->setupUi(this);
     QTableView* grid = ui->cxGrid1TableView1->view();
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    QFont big = grid->font();
-    big.setPixelSize(16);
-    big.setBold(true);
-    grid->setFont(big);
-    grid->verticalHeader()->setDefaultSectionSize(30);
+    // Beside the bill window there is room for what the guest pays, whole and in the bill's own
+    // font; each line's waiter and start time travel with it out of sight.
+    grid->setColumnHidden(kelvora::BillGrid::cxGridGarson, true);
+    grid->setColumnHidden(kelvora::BillGrid::cxGridBasla, true);
     kelvora::setToolIcons({{ui->RzToolButton1, QStyle::SP_DialogSaveButton}, {ui->RzToolButton3, QStyle::SP_DialogApplyButton},
                            {ui->RzToolButton5, QStyle::SP_FileDialogContentsView}, {ui->RzToolButton2, QStyle::SP_DialogCloseButton}});
     ui->RzToolButton3->setEnabled(false);
@@ -173,9 +172,9 @@ void TKisiTahsil1::RzToolButton3Click()
 {
     loadSplit();
     platform::Query& h = Menu1->qStokFis;
-    const double due = data::netAmount(h.fieldByName(QStringLiteral("AraToplam")).asFloat(),
-                                       h.fieldByName(QStringLiteral("Indirim")).asFloat());
-    Tahsilat1->prepare(due, splitNo_);
+    const double discount = h.fieldByName(QStringLiteral("Indirim")).asFloat();
+    const double due = data::netAmount(h.fieldByName(QStringLiteral("AraToplam")).asFloat(), discount);
+    Tahsilat1->prepare(due, discount, splitNo_);
     Tahsilat1->RzBitBtn1Click();
     Tahsilat1->showModal();
     close();

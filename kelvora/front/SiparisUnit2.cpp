@@ -512,6 +512,7 @@ void TSiparisForm1::suiButton7Click()
     for (const char* box : {"cxCurrencyEdit2", "cxCurrencyEdit4", "cxCurrencyEdit1"})
         setChildProperty(Tahsilat1, box, "value", toplam);
     setChildProperty(Tahsilat1, "RzStatusPane1", "text", QString::number(listedDocNo()));
+    Tahsilat1->setShownDiscount(qTeslimat1.fieldByName(QStringLiteral("Indirim")).asFloat());
     setChildProperty(Tahsilat1, "cxTextEdit1", "text", qTeslimat1.fieldByName(QStringLiteral("CariKod")).asString());
     setChildProperty(Tahsilat1, "cxTextEdit6", "text", qTeslimat1.fieldByName(QStringLiteral("Unvan")).asString());
     setChildProperty(Tahsilat1, "cxCalcEdit1", "value", 0.0);

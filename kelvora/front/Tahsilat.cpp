@@ -97,8 +97,9 @@ TTahsilat1::~TTahsilat1()
     delete ui;
 }
 
-void TTahsilat1::prepare(double due, qint64 docNo)
+void TTahsilat1::prepare(double due, double discount, qint64 docNo)
 {
+    shownDiscount_ = discount;
     ui->StaticText1->setText(Formatter::number(due, Formatter::LiraFormat));
     ui->cxCurrencyEdit1->setValue(due);
     ui->cxCurrencyEdit2->setValue(due);
@@ -167,6 +168,7 @@ data::Payment TTahsilat1::payment() const
     p.docNo = ui->RzStatusPane1->text().toLongLong();
     p.date = platform::Clock::instance().today();
     p.due = ui->cxCurrencyEdit2->value();
+    p.discount = shownDiscount_;
     p.cashDesk = GenelTan1->ui->cxComboBox1->currentText();
     if (forBill()) {
         // A bill or split bill carries the bill window's owner.
@@ -219,10 +221,27 @@ void TTahsilat1::RzBitBtn4Click()
             return;
         first = AdisyonForm1->billToSave(*discount);
     }
-    const data::PayResult r = data::pay(Menu1->ADOConnection1, p, first ? &*first : nullptr);
+    double storedDue = 0;
+    const data::PayResult r = data::pay(Menu1->ADOConnection1, p, first ? &*first : nullptr, &storedDue);
+    if (r == data::PayResult::NoCustomer) {
+        // The window stays: another customer can be chosen.
+        Dialogs::instance().inform(QStringLiteral("Cari hesap seçilmedi: \"%1\" kodlu bir cari kart yok; tahsilat yapılmadı.")
+                                       .arg(p.customerCode.trimmed()));
+        return;
+    }
     setModalResult(platform::ModalResult::Ok);
     switch (r) {
     case data::PayResult::Paid:
+    case data::PayResult::NoCustomer:
+        break;
+    case data::PayResult::AmountChanged:
+        if (billShowing) {
+            AdisyonForm1->reloadChanged(QStringLiteral("tahsilat yapılmadı"));
+            return;
+        }
+        Dialogs::instance().inform(QStringLiteral("Ekranda gördüğünüz tutar başka bir terminalde değişti; tahsilat yapılmadı. "
+                                                  "Şimdiki tutar: %1 TL.")
+                                       .arg(Formatter::number(storedDue, Formatter::AmountFormat)));
         break;
     case data::PayResult::BillChanged:
         AdisyonForm1->reloadChanged(QStringLiteral("tahsilat yapılmadı"));

@@ -21,9 +21,12 @@ public:
     Ui::TTahsilat1* ui;
     platform::DatasetModel* BankaDS1 = nullptr; // the card banks of the main window
 
-    // What the bill and personal bill windows fill in: the amount due everywhere, the document's
-    // number, nothing received yet.
-    void prepare(double due, qint64 docNo);
+    // What the bill and personal bill windows fill in: the amount due everywhere, the discount
+    // it was reckoned with, the document's number, nothing received yet.
+    void prepare(double due, double discount, qint64 docNo);
+    // The document's discount as the cashier's list showed it, beside the amount due: the
+    // booking is refused when the document no longer holds them.
+    void setShownDiscount(double discount) { shownDiscount_ = discount; }
 
     kelvora::data::PaymentMode mode() const;
     // The payment as the boxes hold it now.
@@ -45,4 +48,6 @@ protected:
 private:
     void setMode(int button);
     bool forBill() const;
+
+    double shownDiscount_ = 0;
 };

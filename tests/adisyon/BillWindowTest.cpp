@@ -155,8 +155,8 @@ TEST(BillWindow, SaveAndReopenKeepStartTimesSentQuantitiesAndNotes)
     BillTerminal::click(t.bill().RzToolButton1);
     ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Skodu, Miktar, Tarih, Yazdir, OzelAcik5, Barkod, OzelAcik1, Grup1, Tipi, Depo, DovizTipi FROM StokKal WHERE FisNo=10 ORDER BY Id")),
-              QStringList({"CAY|3|2024-03-01T00:00:00.000|1|az şekerli|8690|ince belli|A|Mamul|Merkez Depo|TL",
-                           "PASTA|1|2024-03-01T00:00:00.000|1|||||Mamul|Merkez Depo|TL",
+              QStringList({"CAY|3|2024-03-01T20:10:00.000|1|az şekerli|8690|ince belli|A|Mamul|Merkez Depo|TL",
+                           "PASTA|1|2024-03-01T20:12:00.000|1|||||Mamul|Merkez Depo|TL",
                            "BLD|45|2024-03-01T23:30:00.000|10|||||Hizmet|Merkez Depo|TL"}));
     BillTerminal::click(t.bill().RzToolButton2); // Vazgeç closes
     EXPECT_FALSE(AdisyonForm1->isVisible());
@@ -165,7 +165,7 @@ TEST(BillWindow, SaveAndReopenKeepStartTimesSentQuantitiesAndNotes)
     t.clock.set(now().addSecs(30 * 60));
     t.openBill();
     EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2, 5, 8}),
-              QStringList({"CAY|3|00:00|15,00", "PASTA|1|00:00|27,00", "BLD|75|23:30|125,00"}));
+              QStringList({"CAY|3|20:10|15,00", "PASTA|1|20:12|27,00", "BLD|75|23:30|125,00"}));
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=10")), QStringList({"3"}));
 }
 

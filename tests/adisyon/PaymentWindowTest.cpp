@@ -108,7 +108,7 @@ TEST(PaymentWindow, CardPaymentNeedsABankAndCardPlusCashEqualToTheAmountDue)
 
 TEST(PaymentWindow, AccountPaymentNeedsACustomerAndKeepsIt)
 {
-    BillTerminal t;
+    BillTerminal t(QStringLiteral("INSERT INTO CariKart (Kod, Unvan) VALUES ('C01', 'Deniz Yılmaz');"));
     t.openBill();
     auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
         w.ui->cxTextEdit1->setText(QStringLiteral("ESKİ"));
@@ -154,6 +154,8 @@ TEST(PaymentWindow, ABillPaidOrChangedOnAnotherTerminalIsNotBooked)
         bool billStaysOpen;
     } cases[] = {
         {"paid", [](platform::Database& db) {
+             // The other terminal's bill window stored the bill's total, then it was paid.
+             db.execScript(QStringLiteral("UPDATE Stokisl SET AraToplam=117, Toplam=117 WHERE Irsaliye_id=10"));
              kelvora::data::Payment p;
              p.docNo = 10;
              p.due = 117;
@@ -271,6 +273,106 @@ TEST(PaymentWindow, AnOrderFromTheOrderListIsPaidWithItsOwnCustomer)
     // The list shows the open documents only; the tables keep their bills.
     EXPECT_EQ(SiparisForm1->qTeslimat1.recordCount(), 2);
     EXPECT_EQ(t.state(QStringLiteral("M2")), 20);
+}
+
+// Terminal A shows an amount due; terminal B changes the document before A books it. Each road
+// that shows an amount read before the payment window opened: the order list, the split bill.
+TEST(PaymentWindow, AnAmountChangedOnAnotherTerminalWhileTheWindowIsOpenIsNotBooked)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BillTerminal&)> pay; // opens the payment window for the document
+        std::function<qint64()> document;
+        QString shown, now;
+    } cases[] = {
+        {"order",
+         [](BillTerminal&) {
+             kelvora::data::openOpenDocuments(SiparisForm1->qTeslimat1);
+             SiparisForm1->qTeslimat1.last();
+             BillTerminal::click(SiparisForm1->ui->suiButton7);
+         },
+         [] { return qint64(120); }, QStringLiteral("\u20BA 100,00"), QStringLiteral("120,00")},
+        {"split bill",
+         [](BillTerminal& t) {
+             // One tea split off M1's bill.
+             t.openBill();
+             BillTerminal::click(t.bill().RzToolButton4);
+             BillTerminal::doubleClick(t.billGrid(), 0);
+             BillTerminal::click(t.split().RzToolButton1);
+             BillTerminal::click(t.split().RzToolButton3);
+         },
+         [] { return KisiTahsil1->splitNo(); }, QStringLiteral("\u20BA 5,00"), QStringLiteral("25,00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Order 120: 105 less 5 off, for a customer.
+        BillTerminal t(QStringLiteral(
+            "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, AraToplam, Indirim, Toplam) VALUES (120, 'Adisyon', 'Açık', 'C07', 'Ece Kaya', 105, 5, 100);"
+            "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Birim, Miktar, BFiyat, BToplam, Bkdv) VALUES (120, 'KHV', 'Kahve', 'ADET', 5, 21, 105, 8);"));
+        const auto other = t.term.testDb().connect();
+        qint64 doc = 0;
+        auto first = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+            EXPECT_EQ(w.ui->StaticText1->text(), c.shown);
+            doc = c.document();
+            // Terminal B adds a dessert of 20,00 and saves.
+            other->execScript(QStringLiteral(
+                "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Birim, Miktar, BFiyat, BToplam, Bkdv) VALUES (%1, 'PASTA', 'Pasta', 'ADET', 1, 20, 20, 18);"
+                "UPDATE Stokisl SET AraToplam=AraToplam+20, Toplam=Toplam+20 WHERE Irsaliye_id=%1;").arg(doc));
+            t.dialogs.expectInform(QStringLiteral("Ekranda gördüğünüz tutar başka bir terminalde değişti; tahsilat yapılmadı. "
+                                                  "Şimdiki tutar: %1 TL.").arg(c.now));
+            BillTerminal::click(w.ui->RzBitBtn4);
+        });
+        c.pay(t);
+        ASSERT_EQ(first.runs(), 1);
+        t.dialogs.verify();
+        ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+        EXPECT_FALSE(Tahsilat1->isVisible());
+        EXPECT_EQ(t.dbRows(QStringLiteral("SELECT COUNT(*) FROM Kasa")), QStringList({"0"}));
+        EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=%1").arg(doc)), QStringList({"Adisyon"}));
+
+        // Shown again from the open-order list, the amount stored now is paid.
+        auto again = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+            EXPECT_EQ(w.ui->StaticText1->text(), QStringLiteral("\u20BA ") + c.now);
+            BillTerminal::click(w.ui->RzBitBtn4);
+        });
+        kelvora::data::openOpenDocuments(SiparisForm1->qTeslimat1);
+        SiparisForm1->qTeslimat1.last();
+        BillTerminal::click(SiparisForm1->ui->suiButton7);
+        ASSERT_EQ(again.runs(), 1);
+        ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+        EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Gelir FROM Kasa")), QStringList({c.now.left(c.now.size() - 3)}));
+        EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=%1").arg(doc)), QStringList({"Perakende"}));
+    }
+}
+
+TEST(PaymentWindow, AnOrderOfATableIsNotPutOnAnAccountNoCustomerCardHas)
+{
+    BillTerminal t(QStringLiteral(
+        "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, AraToplam, Toplam) VALUES (30, 'Adisyon', 'Açık', '2', 'Masa 2', 40, 40);"
+        "INSERT INTO CariKart (Kod, Unvan) VALUES ('C07', 'Ece Kaya');"));
+    kelvora::data::openOpenDocuments(SiparisForm1->qTeslimat1);
+    SiparisForm1->qTeslimat1.last();
+    bool stillOpen = false;
+    auto drive = testsupport::onModal<TTahsilat1>([&](TTahsilat1& w) {
+        BillTerminal::click(w.ui->RzBitBtn3);
+        EXPECT_EQ(w.ui->cxTextEdit1->text(), QStringLiteral("2"));
+        t.dialogs.expectInform(QStringLiteral("Cari hesap seçilmedi: \"2\" kodlu bir cari kart yok; tahsilat yapılmadı."));
+        BillTerminal::click(w.ui->RzBitBtn4);
+        stillOpen = w.isVisible();
+        EXPECT_EQ(t.dbRows(QStringLiteral("SELECT COUNT(*) FROM CariIslem")), QStringList({"0"}));
+        EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islem_Turu, CariKod FROM Stokisl WHERE Irsaliye_id=30")), QStringList({"Adisyon|2"}));
+        // What the customer search's "Seç" writes.
+        w.ui->cxTextEdit1->setText(QStringLiteral("C07"));
+        w.ui->cxTextEdit6->setText(QStringLiteral("Ece Kaya"));
+        BillTerminal::click(w.ui->RzBitBtn4);
+    });
+    BillTerminal::click(SiparisForm1->ui->suiButton7);
+    ASSERT_EQ(drive.runs(), 1);
+    t.dialogs.verify();
+    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT CariKod, Borc FROM CariIslem")), QStringList({"C07|40"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Tipi, CariKod, Unvan FROM Stokisl WHERE Irsaliye_id=30")), QStringList({"PC|C07|Ece Kaya"}));
 }
 
 } // namespace

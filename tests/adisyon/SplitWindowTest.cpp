@@ -3,6 +3,7 @@
 #include "AdisyonFixture.h"
 
 #include "kelvora/data/Bill.h"
+#include "support/Columns.h"
 #include "support/FakeReportPrinter.h"
 
 using namespace adisyon;
@@ -112,6 +113,51 @@ TEST(SplitWindow, TheRoadOfASplitFromTheFirstMoveToAFreeTable)
     EXPECT_EQ(test::scalar(*other, QStringLiteral("SELECT Durum FROM MasaTanim WHERE Masa='M1'")).toInt(), 0);
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Islemturu, Gelir, Gider, Aciklama FROM Kasa ORDER BY Id")),
               QStringList({QStringLiteral("Pos Tahsil|35|35|%1 Nolu Adisyon POS Tahsilatı").arg(splitNo), "Muh.Tahsil|80||10 Nolu Adisyon Tahsilatı"}));
+}
+
+TEST(SplitWindow, EveryLineKeepsItsTimeThroughTheSplit)
+{
+    BillTerminal t;
+    startSplit(t);
+    EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 5}), QStringList({"CAY|20:10", "PASTA|20:12", "BLD|23:30"}));
+    BillTerminal::doubleClick(t.billGrid(), 0);
+    BillTerminal::click(t.split().RzToolButton1);
+    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Skodu, Tarih FROM StokKal WHERE FisNo=10 ORDER BY Id")),
+              QStringList({"CAY|2024-03-01T20:10:00.000", "PASTA|2024-03-01T20:12:00.000", "BLD|2024-03-01T23:30:00.000"}));
+    EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Skodu, Tarih FROM StokKal WHERE FisNo=%1").arg(KisiTahsil1->splitNo())),
+              QStringList({"CAY|2024-03-01T20:10:00.000"}));
+    KisiTahsil1->close();
+    t.openBill();
+    EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2, 5}), QStringList({"CAY|2|20:10", "PASTA|1|20:12", "BLD|45|23:30"}));
+}
+
+TEST(SplitWindow, TheGuestsLinesReadWholeAtTheWindowsSize)
+{
+    // A long name and a four-figure price beside the tea, cake and billiard.
+    BillTerminal t(QStringLiteral(
+        "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Birim, Miktar, BFiyat, BToplam, Bkdv, Tarih, Plasiyer, Yazdir) VALUES"
+        " (10, 'IZG', 'Karışık Izgara Porsiyon', 'PORS', 2, 1250, 2500, 8, '2024-03-01T21:38:00.000', 'G1', 2);"));
+    startSplit(t);
+    test::picture(KisiTahsil1, QStringLiteral("KisiTahsil-empty"));
+    // One grill, a tea, the billiard (whole) and the cake.
+    for (int row : {3, 0, 2, 1})
+        BillTerminal::doubleClick(t.billGrid(), row);
+    QCoreApplication::processEvents();
+    test::picture(KisiTahsil1, QStringLiteral("KisiTahsil"));
+    test::picture(AdisyonForm1, QStringLiteral("AdisyonForm-split"));
+    ASSERT_EQ(BillTerminal::rows(t.splitGrid(), {0}), QStringList({"IZG", "CAY", "BLD", "PASTA"}));
+    QTableView* v = t.splitGrid().view();
+    // Rows in the bill's own font.
+    EXPECT_EQ(v->font(), t.billGrid().view()->font());
+    EXPECT_EQ(KisiTahsil1->width(), 577);
+    for (int row = 0; row < t.splitGrid().recordCount(); ++row)
+        for (int c : {kelvora::BillGrid::cxGridKod, kelvora::BillGrid::cxGridAciklama, kelvora::BillGrid::cxGridMiktar,
+                      kelvora::BillGrid::cxGridFiyat, kelvora::BillGrid::cxGridTutar}) {
+            const QString text = t.splitGrid().displayText(row, c);
+            EXPECT_GE(v->columnWidth(c), test::widthToShow(v, text)) << text.toStdString();
+        }
+    EXPECT_TRUE(test::fitsWithoutScrolling(v));
 }
 
 TEST(SplitWindow, AnEmptySplitIsNotSaved)

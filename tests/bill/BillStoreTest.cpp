@@ -116,7 +116,7 @@ TEST_F(BillStore, SaveKeepsStartTimesSentQuantitiesAndTheOrderWindowsColumns)
     ASSERT_EQ(saveBill(db(), saveOf(b, 10), b.lines, &fp), SaveResult::Saved);
 
     EXPECT_EQ(lines(QStringLiteral("Skodu,Aciklama,Miktar,Birim,BFiyat,BToplam,Bkdv,BkdvTop,Tarih,Plasiyer,Yazdir,Cikan,Giren")),
-              QStringList({"CAY|Çay|3|ADET|5|15|8|1,11|2024-03-01T00:00:00.000|G1|1|3|0",
+              QStringList({"CAY|Çay|3|ADET|5|15|8|1,11|2024-03-01T20:10:00.000|G1|1|3|0",
                            "BLD|Bilardo|45|SAAT|100|75|18|11,44|2024-03-01T23:30:00.000|G2|10|45|0"}));
     EXPECT_EQ(lines(QStringLiteral("Sid,Grup,Barkod,Depo,Tipi,OzelAcik1,OzelAcik5,DovizTipi,Grup1,Grup2,Grup3,Grup4")),
               QStringList({"1|Sıcak|8690|Merkez Depo|Mamul|ince belli|az şekerli|TL|A|B|C|D",

@@ -9,7 +9,15 @@ using namespace kelvora::data;
 
 namespace {
 
-using PaymentDb = BillDbTest;
+// Bill 10 as a window showed it: a total of 100 without discount; one customer card.
+const QString Shown = QStringLiteral(
+    "UPDATE Stokisl SET AraToplam=100, Toplam=100 WHERE Irsaliye_id=10;"
+    "INSERT INTO CariKart (Kod, Unvan) VALUES ('C01', 'Deniz Yılmaz');");
+
+class PaymentDb : public BillDbTest {
+protected:
+    PaymentDb() : BillDbTest(Shown) {}
+};
 
 Payment payment(PaymentMode mode)
 {
@@ -54,7 +62,7 @@ TEST_F(PaymentDb, EachModeLeavesExactlyItsRows)
          "Perakende|PC||C01|Deniz Yılmaz|<cari>"},
     };
     for (const Case& c : cases) {
-        test::TestDb fresh(Rows);
+        test::TestDb fresh(Rows + Shown);
         platform::Database& on = fresh.db();
         const auto rows = [&](const QString& sql) { return test::rows(on, sql); };
         ASSERT_EQ(pay(on, payment(c.mode)), PayResult::Paid);
@@ -78,7 +86,7 @@ TEST_F(PaymentDb, TheMovementsPointAtTheirOwnRowsWhenOtherTerminalsBookToo)
     t.exec(QStringLiteral(
         "CREATE TRIGGER k AFTER INSERT ON Kasa WHEN NEW.KasaAdi='Kasa 1' BEGIN INSERT INTO Kasa (KasaAdi) VALUES ('Kasa 2'); END;"
         "CREATE TRIGGER c AFTER INSERT ON CariIslem WHEN NEW.CariKod='C01' BEGIN INSERT INTO CariIslem (CariKod) VALUES ('C99'); END;"));
-    t.exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (20, 'Adisyon', 'Acik', '2', 'M2');"
+    t.exec(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan, Toplam) VALUES (20, 'Adisyon', 'Acik', '2', 'M2', 100);"
                           "UPDATE MasaTanim SET Durum=20 WHERE Masa='M2';"));
     ASSERT_EQ(pay(db(), payment(PaymentMode::Card)), PayResult::Paid);
     EXPECT_EQ(value(QStringLiteral("SELECT KasaIslemNo FROM BankIslem")).toLongLong(),
@@ -94,7 +102,7 @@ TEST_F(PaymentDb, TwoTerminalsPayingOneBillBookOnce)
 {
     const auto other = t.connect();
     for (PaymentMode second : {PaymentMode::Cash, PaymentMode::Card, PaymentMode::Account}) {
-        test::TestDb fresh(Rows);
+        test::TestDb fresh(Rows + Shown);
         const auto there = fresh.connect();
         ASSERT_EQ(pay(fresh.db(), payment(PaymentMode::Cash)), PayResult::Paid);
         EXPECT_EQ(pay(*there, payment(second)), PayResult::NotOpen);
@@ -119,6 +127,7 @@ TEST_F(PaymentDb, TheBillIsSavedBeforeTheAccountBookingSoTheDocumentKeepsItsCust
     const BillToSave save{saveOf(b, 15), kept};
     Payment p = payment(PaymentMode::Account);
     p.due = netAmount(billTotals(kept).subtotal, 15);
+    p.discount = 15;
     ASSERT_EQ(pay(db(), p, &save), PayResult::Paid);
     EXPECT_EQ(value(QStringLiteral("SELECT CariKod||'|'||Unvan||'|'||Tipi||'|'||AraToplam||'|'||Indirim||'|'||Toplam FROM Stokisl WHERE Irsaliye_id=10")).toString(),
               QStringLiteral("C01|Deniz Yılmaz|PC|85.0|15.0|70.0"));
@@ -135,6 +144,74 @@ TEST_F(PaymentDb, ABillChangedElsewhereIsNeitherSavedNorPaid)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Kasa")), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=10")).toString(), QStringLiteral("Adisyon"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=10")), 3);
+}
+
+TEST_F(PaymentDb, AnAmountChangedOnAnotherTerminalSinceItWasShownIsNotBooked)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        double total, discount; // as stored then
+    } cases[] = {
+        {"a dessert added",
+         "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Miktar, BFiyat, BToplam) VALUES (10, 'PASTA', 'Pasta', 1, 20, 20);"
+         "UPDATE Stokisl SET AraToplam=120, Toplam=120 WHERE Irsaliye_id=10;",
+         120, 0},
+        {"a dessert added and as much taken off",
+         "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Miktar, BFiyat, BToplam) VALUES (10, 'PASTA', 'Pasta', 1, 20, 20);"
+         "UPDATE Stokisl SET AraToplam=120, Indirim=20, Toplam=100 WHERE Irsaliye_id=10;",
+         100, 20},
+    };
+    for (const Case& c : cases)
+        for (PaymentMode mode : {PaymentMode::Cash, PaymentMode::Card, PaymentMode::Account}) {
+            SCOPED_TRACE(c.name);
+            test::TestDb fresh(Rows + Shown);
+            const auto b = fresh.connect();
+            // Terminal A shows the amount; terminal B changes the document; A books what it showed.
+            Payment p = payment(mode);
+            p.due = test::scalar(fresh.db(), QStringLiteral("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=10")).toDouble();
+            b->execScript(QString::fromUtf8(c.elsewhere));
+            double now = 0;
+            EXPECT_EQ(pay(fresh.db(), p, nullptr, &now), PayResult::AmountChanged);
+            EXPECT_EQ(now, c.total);
+            EXPECT_EQ(test::scalar(fresh.db(), QStringLiteral(
+                          "SELECT ((SELECT COUNT(*) FROM Kasa)+(SELECT COUNT(*) FROM BankIslem)+(SELECT COUNT(*) FROM CariIslem))"
+                          "||'|'||(SELECT Islem_Turu||Tipi||CariKod FROM Stokisl WHERE Irsaliye_id=10)"
+                          "||'|'||(SELECT Durum FROM MasaTanim WHERE Masa='M1')")).toString(),
+                      QStringLiteral("0|AdisyonAcik1|10"));
+
+            // What the document holds now is paid.
+            p.due = c.total;
+            p.discount = c.discount;
+            p.card = c.total - p.cashPart;
+            EXPECT_EQ(pay(fresh.db(), p), PayResult::Paid);
+            EXPECT_EQ(test::scalar(fresh.db(), QStringLiteral("SELECT COALESCE(SUM(Gelir),0)+COALESCE((SELECT SUM(Borc) FROM CariIslem),0) FROM Kasa")).toDouble(),
+                      c.total);
+        }
+}
+
+TEST_F(PaymentDb, AnAccountPaymentBooksOnlyToTheCodeOfACustomerCard)
+{
+    struct Case {
+        const char* code;
+        PayResult result;
+    } cases[] = {
+        {"2", PayResult::NoCustomer}, // the table that owns the bill
+        {"C02", PayResult::NoCustomer},
+        {"C01", PayResult::Paid},
+        {"C01  ", PayResult::Paid},
+    };
+    for (const Case& c : cases) {
+        test::TestDb fresh(Rows + Shown);
+        Payment p = payment(PaymentMode::Account);
+        p.customerCode = QString::fromUtf8(c.code);
+        EXPECT_EQ(pay(fresh.db(), p), c.result) << c.code;
+        const bool paid = c.result == PayResult::Paid;
+        EXPECT_EQ(test::rows(fresh.db(), QStringLiteral("SELECT CariKod FROM CariIslem")), paid ? QStringList{"C01"} : QStringList{}) << c.code;
+        EXPECT_EQ(test::scalar(fresh.db(), QStringLiteral("SELECT Tipi||'|'||CariKod FROM Stokisl WHERE Irsaliye_id=10")).toString(),
+                  paid ? QStringLiteral("PC|C01") : QStringLiteral("Acik|1")) << c.code;
+        EXPECT_EQ(test::scalar(fresh.db(), QStringLiteral("SELECT Durum FROM MasaTanim WHERE Masa='M1'")).toInt(), paid ? 0 : 10) << c.code;
+    }
 }
 
 TEST_F(PaymentDb, AFailureAtAnyStatementOfABookingLeavesNothingBehind)
@@ -158,7 +235,7 @@ TEST_F(PaymentDb, AFailureAtAnyStatementOfABookingLeavesNothingBehind)
         {PaymentMode::Cash, "BEFORE INSERT ON StokKal"},
     };
     for (const Case& c : cases) {
-        test::TestDb fresh(Rows);
+        test::TestDb fresh(Rows + Shown);
         platform::Query h(fresh.db()), l(fresh.db());
         const OpenedBill b = openBill(h, l, 10, openedAt());
         const auto snapshot = [&] {
@@ -173,7 +250,11 @@ TEST_F(PaymentDb, AFailureAtAnyStatementOfABookingLeavesNothingBehind)
         QList<BillLine> lines = b.lines;
         takeOneUnit(lines, 0);
         const BillToSave save{saveOf(b, 5), lines};
-        EXPECT_THROW(pay(fresh.db(), payment(c.mode), &save), platform::DbError) << c.when;
+        Payment p = payment(c.mode);
+        p.due = netAmount(billTotals(lines).subtotal, 5);
+        p.discount = 5;
+        p.card = p.due - p.cashPart;
+        EXPECT_THROW(pay(fresh.db(), p, &save), platform::DbError) << c.when;
         EXPECT_EQ(snapshot(), before) << int(c.mode) << ' ' << c.when;
     }
 }

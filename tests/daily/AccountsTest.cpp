@@ -94,7 +94,7 @@ TEST(AccountsMidnight, BillsPaidAsThePaymentBooksThemCountOnceOnTheDayTheyOpened
         p.card = card;
         p.cashPart = due - card;
         p.bank = QStringLiteral("Ziraat Bankası");
-        p.customerCode = QStringLiteral("C001");
+        p.customerCode = QStringLiteral("1001"); // a customer card of the demo
         p.customerTitle = QStringLiteral("Ali Vural");
         EXPECT_EQ(kelvora::data::pay(db.db(), p), kelvora::data::PayResult::Paid) << doc;
     };

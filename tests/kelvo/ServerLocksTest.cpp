@@ -114,6 +114,15 @@ TEST(ServerLocks, EachWriteHoldsWhatItChecks)
         {"clean-up: the headers it removes",
          [](platform::Database& db) { kelvora::data::cleanUp(db, 0); },
          {holds("Stokisl")}},
+        {"account payment: the amount shown, then the customer card",
+         [](platform::Database& db) {
+             kelvora::data::Payment p;
+             p.mode = kelvora::data::PaymentMode::Account;
+             p.docNo = 10;
+             p.customerCode = QStringLiteral("7");
+             ASSERT_EQ(kelvora::data::pay(db, p), kelvora::data::PayResult::Paid);
+         },
+         {holds("Stokisl"), holds("CariKart")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
