@@ -193,7 +193,7 @@ struct LineOwner {
     QString cariKod;
     QString unvan;
     QString belgeNo;
-    QDate tarih; // of a line without a time of its own
+    QDate tarih; // the lines' day (a line priced by the hour keeps its start)
     std::optional<QString> plasiyer; // every line's waiter; unset: each line's own
 };
 
@@ -264,9 +264,9 @@ void insertLines(Database& db, const LineOwner& o, const QList<BillLine>& lines)
         ins.set(at[Grup4], l.grup4);
         ins.set(at[Depo], l.depo);
         ins.set(at[Tipi], l.tipi);
-        // Each line keeps the time it was taken (a line priced by the hour: its start, from which
-        // the next opening counts); only a line without one gets the document's day.
-        ins.set(at[Tarih], l.basla.isValid() ? l.basla : day);
+        // A line priced by the hour keeps its start, from which the next opening counts; any
+        // other line the document's day at the time it was taken.
+        ins.set(at[Tarih], !l.basla.isValid() ? day : l.hourly() ? l.basla : QDateTime(o.tarih, l.basla.time()));
         ins.set(at[Plasiyer], o.plasiyer ? *o.plasiyer : l.garson);
         ins.set(at[OzelAcik1], l.ozelAcik1);
         ins.set(at[OzelAcik5], l.ozelAcik5.left(255));

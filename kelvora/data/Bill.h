@@ -107,7 +107,7 @@ struct BillSave {
     QString cariKod;
     QString unvan;
     QString belgeNo;
-    QDate tarih;            // of a line without a time of its own
+    QDate tarih;            // the lines' day (a line priced by the hour keeps its start)
     double discount = 0;
     BillSeen seen; // what the window read
 };

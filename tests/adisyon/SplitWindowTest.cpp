@@ -125,8 +125,9 @@ TEST(SplitWindow, EveryLineKeepsItsTimeThroughTheSplit)
     ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Skodu, Tarih FROM StokKal WHERE FisNo=10 ORDER BY Id")),
               QStringList({"CAY|2024-03-01T20:10:00.000", "PASTA|2024-03-01T20:12:00.000", "BLD|2024-03-01T23:30:00.000"}));
+    // The split bill's day is its own date box's; the time is the line's.
     EXPECT_EQ(t.dbRows(QStringLiteral("SELECT Skodu, Tarih FROM StokKal WHERE FisNo=%1").arg(KisiTahsil1->splitNo())),
-              QStringList({"CAY|2024-03-01T20:10:00.000"}));
+              QStringList({"CAY|2024-03-02T20:10:00.000"}));
     KisiTahsil1->close();
     t.openBill();
     EXPECT_EQ(BillTerminal::rows(t.billGrid(), {0, 2, 5}), QStringList({"CAY|2|20:10", "PASTA|1|20:12", "BLD|45|23:30"}));
