@@ -269,8 +269,14 @@ void TForm1::Timer1Timer()
         setDeviceText(ui->Label24, QString());
         setDeviceText(ui->Label25, QString());
     }
-    if (ui->Label9->text() == Connected && model.isEmpty())
+    if (ui->Label9->text() == Connected && model.isEmpty()) {
         resetList();
+        // A device that is gone measures nothing: its last levels must not stay up.
+        for (QProgressBar* bar : {ui->ProgressBar1, ui->ProgressBar2, ui->ProgressBar3, ui->ProgressBar4})
+            bar->setValue(0);
+        for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4})
+            label->setText(QStringLiteral("-"));
+    }
     ui->Label9->setText(model.isEmpty() ? Waiting : Connected);
 }
 

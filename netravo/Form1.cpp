@@ -4,6 +4,7 @@
 #include "netravo/Module1.h"
 #include "netravo/PrinterLink.h"
 #include "netravo/TestPage.h"
+#include "platform/os/RegularFile.h"
 #include "platform/ui/Dialogs.h"
 #include "ui_Form1.h"
 
@@ -28,6 +29,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Lanvia");
 const QString kLogoFile = QStringLiteral("P80NV.bin");
+// Far beyond what a printer stores as logos.
+constexpr qint64 kMaxLogoBytes = 8 * 1024 * 1024;
 
 const QString kCurIpRefused = QStringLiteral("Please input correct printer current IP address");
 const QString kConnectError = QStringLiteral("Connect printer error");
@@ -395,11 +398,10 @@ void Form1::Command6_Click()
         if (!found.isEmpty())
             path = folder.filePath(found.first());
     }
-    QFile file(path);
-    QByteArray logo;
-    if (file.open(QIODevice::ReadOnly))
-        logo = file.readAll();
-    if (logo.isEmpty() || file.error() != QFileDevice::NoError) {
+    // The file itself, sent as it is: a link could send any file of the user's to the network,
+    // and a FIFO or a device would hold the window or never end.
+    const QByteArray logo = platform::readRegularFile(path, kMaxLogoBytes, platform::Links::Refuse).bytes;
+    if (logo.isEmpty()) {
         message(kTransmitFailed);
         Netravo1->close();
         Connected = false;

@@ -124,6 +124,9 @@ void TCIDv5::linkLost(const QString& why)
         l->close();
         l->deleteLater();
     }
+    // What was named is no device: trying it again cannot help, only a mended setting can.
+    if (refused)
+        retry_.stop();
     // An absent device is retried every second; say so once, not every second.
     if (why != lastProblem_) {
         lastProblem_ = why;
@@ -136,7 +139,7 @@ void TCIDv5::linkLost(const QString& why)
                 Dialogs::instance().inform(
                     QStringLiteral("CallerID.ini içinde arayan numara cihazı olarak verilen \"%1\" bir seri "
                                    "port değil; kullanılmıyor ve ona hiçbir şey yazılmıyor. CallerID.ini "
-                                   "içindeki Device ayarını düzeltin.")
+                                   "içindeki Device ayarını düzeltip programı yeniden başlatın.")
                         .arg(endpoint_.section(u':', 1)));
             }, Qt::QueuedConnection);
     }

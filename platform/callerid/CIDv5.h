@@ -2,7 +2,7 @@
 // The caller-ID control over a device that speaks the line protocol (LineProtocol.h), on a
 // serial port ("serial:/dev/ttyUSB0") or a local socket ("unix:/run/user/1000/callerid.sock").
 // Constructing it opens nothing; Start() opens the device and keeps retrying while it is
-// absent, busy or lost. One program at a time holds a serial device (an exclusive lock);
+// absent, busy or lost, but not once it has been refused as no serial device. One program at a time holds a serial device (an exclusive lock);
 // a socket device serves one program and answers others BUSY.
 #include "platform/callerid/CallerId.h"
 #include "platform/callerid/LineProtocol.h"

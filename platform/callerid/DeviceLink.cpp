@@ -84,8 +84,8 @@ SerialLink::~SerialLink() { closeFd(); }
 void SerialLink::open()
 {
     // Only a terminal is a serial device. Anything else named here (a file, a FIFO, memory,
-    // /dev/zero) is refused before it is written, and regular files and FIFOs before they are
-    // even opened: opening is never allowed to create or truncate.
+    // /dev/zero) is refused before it is opened for writing, and regular files and FIFOs before
+    // they are opened at all: opening is never allowed to create or truncate.
     const QByteArray p = QFile::encodeName(path_);
     struct stat st {};
     if (::stat(p.constData(), &st) != 0) {
@@ -98,16 +98,30 @@ void SerialLink::open()
         fail(notSerial + QStringLiteral("is no character device"));
         return;
     }
+    // Asked for its terminal settings through a descriptor that cannot write.
+    const int look = ::open(p.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (look < 0) {
+        fail(errnoText("open"));
+        return;
+    }
+    struct stat looked {};
+    termios t{};
+    if (::fstat(look, &looked) != 0 || !S_ISCHR(looked.st_mode) || ::tcgetattr(look, &t) != 0) {
+        ::close(look);
+        refused_ = true;
+        fail(notSerial + QStringLiteral("takes no terminal settings"));
+        return;
+    }
     fd_ = ::open(p.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ::close(look);
     if (fd_ < 0) {
         fail(errnoText("open"));
         return;
     }
-    termios t{};
-    // The name may have been pointed elsewhere since the look above: the open one decides.
-    if (::fstat(fd_, &st) != 0 || !S_ISCHR(st.st_mode) || ::tcgetattr(fd_, &t) != 0) {
-        refused_ = true;
-        fail(notSerial + QStringLiteral("takes no terminal settings"));
+    // The name may have been pointed elsewhere since the look: only the terminal looked at is used.
+    if (::fstat(fd_, &st) != 0 || st.st_rdev != looked.st_rdev || st.st_ino != looked.st_ino
+        || st.st_dev != looked.st_dev) {
+        fail(QStringLiteral("the device changed while it was opened"));
         return;
     }
     // One program at a time: the lock holds against root too, which TIOCEXCL does not.

@@ -3,22 +3,18 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Launcher.h"
 #include "platform/os/PathResolver.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/Seam.h"
 #include "platform/spooler/PortMonitorDialog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTextStream>
 #include <QThread>
-
-#include <cstdio>
 
 namespace platform {
 
@@ -28,6 +24,11 @@ const QString PrintSystem::LocalMonitor = QStringLiteral("Local Port");
 const QString PrintSystem::TcpMonitor = QStringLiteral("Standard TCP/IP Port");
 
 namespace {
+
+// Far beyond any state or journal of an installer's: past these the files are not read, and
+// the journal takes no more lines.
+constexpr qint64 MaxStateBytes = 16 * 1024 * 1024;
+constexpr qint64 MaxJournalBytes = 16 * 1024 * 1024;
 
 const QString kUserWindowsKey =
     QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows");
@@ -259,30 +260,42 @@ QJsonObject PrintSystem::defaultState()
 class PrintSystem::Session {
 public:
     explicit Session(const PrintSystem& system)
-        : lock_(system.root() + QStringLiteral("/system.lock"))
+        : lock_(lockPath(system), 10000)
     {
-        QDir().mkpath(system.root());
-        locked_ = lock_.tryLock(10000);
     }
-    bool locked() const { return locked_; }
+    bool locked() const { return lock_.locked(); }
 
 private:
-    QLockFile lock_;
-    bool locked_ = false;
+    static QString lockPath(const PrintSystem& system)
+    {
+        QDir().mkpath(system.root());
+        return system.root() + QStringLiteral("/system.lock");
+    }
+
+    RegularFileLock lock_;
 };
 
-std::optional<QJsonObject> PrintSystem::load(QString* why) const
+std::optional<QJsonObject> PrintSystem::load(QString* why, bool* missing) const
 {
-    QFile f(statePath());
-    if (!f.exists())
+    // Only the file itself: a link, a FIFO or a device there is no state of this system.
+    const RegularFileRead f = readRegularFile(statePath(), MaxStateBytes, Links::Refuse);
+    if (missing)
+        *missing = f.status == RegularFileRead::Status::Missing;
+    if (f.status == RegularFileRead::Status::Missing)
         return defaultState();
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (why)
-            *why = QStringLiteral("It cannot be opened: %1.").arg(f.errorString());
+    if (!f.ok()) {
+        if (why) {
+            if (f.status == RegularFileRead::Status::TooLarge)
+                *why = QStringLiteral("It is larger than %1.").arg(sizeText(MaxStateBytes));
+            else if (f.status == RegularFileRead::Status::NotAFile)
+                *why = QStringLiteral("It is not a regular file (a link, a FIFO, a device or a folder stands in its place).");
+            else
+                *why = QStringLiteral("It cannot be opened: %1.").arg(f.reason);
+        }
         return std::nullopt;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(f.bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         if (why)
             *why = QStringLiteral("It is no JSON text: %1 at byte %2.").arg(error.errorString()).arg(error.offset);
@@ -307,21 +320,7 @@ std::optional<QString> PrintSystem::stateError() const
 bool PrintSystem::save(const QJsonObject& state)
 {
     QDir().mkpath(root_);
-    // Written beside and renamed over the old file, so that a reader sees the old state or the
-    // new one, never a part.
-    const QString temp = statePath() + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
-    QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    const bool written = f.write(bytes) == bytes.size() && f.flush();
-    f.close();
-    if (!written || std::rename(QFile::encodeName(temp).constData(),
-                                QFile::encodeName(statePath()).constData()) != 0) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    return replaceRegularFile(statePath(), QJsonDocument(state).toJson(QJsonDocument::Indented), MaxStateBytes).ok();
 }
 
 bool PrintSystem::failed(const QString& call, int code, const QString& detail)
@@ -342,23 +341,17 @@ void PrintSystem::succeeded(const QString& call, const QString& result)
 void PrintSystem::log(const QString& call, const QString& result) const
 {
     QDir().mkpath(root_);
-    QFile f(journalPath());
-    if (!f.open(QIODevice::Append | QIODevice::Text))
-        return;
     const QString stamp = Clock::instance().now().toString(Qt::ISODateWithMs);
     QString line = stamp + u'\t' + call;
     if (!result.isEmpty())
         line += QStringLiteral(" -> ") + result;
-    f.write(line.toUtf8() + '\n');
+    appendRegularFile(journalPath(), line.toUtf8() + '\n', MaxJournalBytes);
 }
 
 QStringList PrintSystem::journal() const
 {
-    QFile f(journalPath());
     QStringList lines;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
+    for (const QByteArray& raw : readRegularFile(journalPath(), MaxJournalBytes, Links::Refuse).bytes.split('\n')) {
         if (raw.isEmpty())
             continue;
         const QString line = QString::fromUtf8(raw);
@@ -369,12 +362,13 @@ QStringList PrintSystem::journal() const
 
 std::optional<QJsonObject> PrintSystem::stateFor(const QString& call)
 {
-    std::optional<QJsonObject> state = load();
+    bool missing = false;
+    std::optional<QJsonObject> state = load(nullptr, &missing);
     if (!state) {
         failed(call, winerr::InvalidData, QStringLiteral(": state file %1 unreadable").arg(q(statePath())));
         return std::nullopt;
     }
-    if (!QFile::exists(statePath()))
+    if (missing)
         save(*state);
     return state;
 }

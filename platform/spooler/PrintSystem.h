@@ -8,7 +8,8 @@
 // State lives in <root>/system.json (replaced whole, under a lock file, so that
 // two programs on one root do not lose each other's changes), the driver directories under
 // <root>/spool/drivers/, the journal in <root>/journal.log. A missing state file is seeded with
-// the defaults; an unreadable one is left as it is and every call fails.
+// the defaults; an unreadable one is left as it is and every call fails. The state, journal and
+// lock are taken only as regular files of their own, within a bound, never through a link.
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -217,7 +218,8 @@ private:
     void succeeded(const QString& call, const QString& result);
     // Records one call: "Name(args) -> result".
     void log(const QString& call, const QString& result) const;
-    std::optional<QJsonObject> load(QString* why = nullptr) const;
+    // missing: there was no state file, and the state is the seeded one.
+    std::optional<QJsonObject> load(QString* why = nullptr, bool* missing = nullptr) const;
     bool save(const QJsonObject& state);
     // The state for one call; nothing (with lastError set) when it cannot be read.
     std::optional<QJsonObject> stateFor(const QString& call);

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ TEST(SerialDevice, AnythingButATerminalIsRefusedBeforeItIsWritten)
         testsupport::ScriptedDialogs dialogs;
         dialogs.expectInform(QStringLiteral("CallerID.ini içinde arayan numara cihazı olarak verilen \"%1\" bir seri "
                                             "port değil; kullanılmıyor ve ona hiçbir şey yazılmıyor. CallerID.ini "
-                                            "içindeki Device ayarını düzeltin.")
+                                            "içindeki Device ayarını düzeltip programı yeniden başlatın.")
                                  .arg(c.path));
         TCIDv5 control(QStringLiteral("serial:") + c.path);
         control.setRetryInterval(20);
@@ -90,6 +91,72 @@ TEST(SerialDevice, AnythingButATerminalIsRefusedBeforeItIsWritten)
     const ssize_t n = ::read(fifoReader, buf, sizeof buf);
     EXPECT_LE(n, 0) << "written into the FIFO: " << std::string(buf, size_t(std::max<ssize_t>(n, 0)));
     ::close(fifoReader);
+}
+
+// How often a device node was opened, and how often for writing, while this watched it.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            // Every close watched too: the system merges an event with the same one unread before it.
+            ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+    }
+    ~OpenWatch() { ::close(fd_); }
+    bool valid() const { return fd_ >= 0; }
+    // Reads what came so far.
+    void take()
+    {
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                opens += (e->mask & IN_OPEN) != 0;
+                writeOpens += (e->mask & IN_CLOSE_WRITE) != 0;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+    }
+    int opens = 0;
+    int writeOpens = 0;
+
+private:
+    int fd_;
+};
+
+// A character device that takes no terminal settings is never opened for writing, and once
+// refused it is not tried again: only a mended setting can make it a serial port.
+TEST(SerialDevice, ADeviceThatIsNoTerminalIsNeverOpenedForWritingNorTriedAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* device : {"/dev/zero", "/dev/null"}) {
+        SCOPED_TRACE(device);
+        // A node of its own where the system allows it, so that no other program's opens count.
+        QString path = QString::fromLatin1(device);
+        struct stat st {};
+        ASSERT_EQ(::stat(device, &st), 0);
+        const QString own = dir.filePath(QFileInfo(path).fileName());
+        if (::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0600, st.st_rdev) == 0)
+            path = own;
+        OpenWatch watch(path);
+        ASSERT_TRUE(watch.valid());
+        test::Watchdog dog(std::string("the control on ") + device, 10000);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.expectInform(QStringLiteral("CallerID.ini içinde arayan numara cihazı olarak verilen \"%1\" bir seri "
+                                            "port değil; kullanılmıyor ve ona hiçbir şey yazılmıyor. CallerID.ini "
+                                            "içindeki Device ayarını düzeltip programı yeniden başlatın.")
+                                 .arg(path));
+        TCIDv5 control(QStringLiteral("serial:") + path);
+        control.setRetryInterval(20);
+        control.Start();
+        QTest::qWait(300); // some fifteen retry intervals
+        dialogs.verify();
+        EXPECT_FALSE(control.isOpen());
+        watch.take();
+        EXPECT_EQ(watch.writeOpens, 0);
+        EXPECT_EQ(watch.opens, 1);
+    }
 }
 
 // One device line and some lines the protocol drops, over and over.

@@ -152,10 +152,15 @@ TEST_F(TesterTest, ThePollFollowsTheDeviceAndALostDeviceResetsTheWindow)
         {"still lost", "", "", "Bağlantı bekleniyor", "", "", false},
         {"back", "CID-2L", "SN2", "Cihaz bağlı", "Cihaz modeli: CID-2L", "Seri no: SN2", false},
     };
+    const QStringList levels = {QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("30")};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
+        const bool attached = !s.model.isEmpty();
         fake->call(QStringLiteral("1"), QStringLiteral("0532"));
         form->ApplicationEvents1Exception(QStringLiteral("x"));
+        // Only a device that is there measures its lines.
+        if (attached)
+            fake->levels(levels);
         fake->model = s.model;
         fake->serial = s.serial;
         fake->commands.clear();
@@ -165,6 +170,14 @@ TEST_F(TesterTest, ThePollFollowsTheDeviceAndALostDeviceResetsTheWindow)
         EXPECT_EQ(form->ui->Label25->text(), s.label25);
         // The serial number is asked only of a device that is there.
         EXPECT_EQ(fake->commands, (s.model.isEmpty() ? QStringList{"devicemodel"} : QStringList{"devicemodel", "serial"}));
+        // The bars show the levels while the device is there and fall to zero once it is gone.
+        const QProgressBar* bars[] = {form->ui->ProgressBar1, form->ui->ProgressBar2, form->ui->ProgressBar3,
+                                      form->ui->ProgressBar4};
+        const QLabel* values[] = {form->ui->Label1, form->ui->Label2, form->ui->Label3, form->ui->Label4};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(bars[i]->value(), attached ? levels[i].toInt() : 0) << "line " << i + 1;
+            EXPECT_EQ(values[i]->text(), attached ? levels[i] : QStringLiteral("-")) << "line " << i + 1;
+        }
         if (s.reset) {
             EXPECT_EQ(form->ui->GridView1->rowCount(), 0);
             EXPECT_EQ(form->ui->Label5->text(), QStringLiteral("0"));

@@ -1,5 +1,7 @@
 // The window's commands against a fake printer on 127.0.0.1.
 #include "support/FakeNetPrinter.h"
+#include "support/NotAFile.h"
+#include "support/Watchdog.h"
 #include "Messages.h"
 #include "netravo/Form1.h"
 #include "netravo/PrinterLink.h"
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using netravo::PrinterLink;
@@ -382,19 +385,41 @@ TEST_F(NetravoLink, LogoFileNameIsFoundWhateverItsCase)
     dialogs.verify();
 }
 
-TEST_F(NetravoLink, MissingOrEmptyLogoFileFailsAfterConnecting)
+// Only a logo file of its own, of a logo's size, is sent: whatever else stands under its name
+// neither holds the window nor goes to the printer.
+TEST_F(NetravoLink, MissingEmptyOrNoLogoFileOfItsOwnFailsAfterConnecting)
 {
+    const QString elsewhere = logoDir.filePath(QStringLiteral("elsewhere.bin"));
+    writeLogo(QStringLiteral("elsewhere.bin"), "someone's own file");
     struct Case {
         const char* name;
-        const char* fileName; // null: no file at all
+        std::function<bool(const QString&)> make; // empty: no file at all
     };
-    const Case cases[] = {{"missing", nullptr}, {"empty", "P80NV.bin"}};
+    const auto notA = [](test::NotAFile kind) {
+        return [kind](const QString& path) { return test::makeNotAFile(kind, path, 64 * 1024 * 1024, "\x1c\x71"); };
+    };
+    const Case cases[] = {
+        {"missing", {}},
+        {"empty", [](const QString& path) { QFile f(path); return f.open(QIODevice::WriteOnly); }},
+        {"FIFO", notA(test::NotAFile::Fifo)},
+        {"link to /dev/zero", notA(test::NotAFile::DevZero)},
+        {"oversized", notA(test::NotAFile::Oversized)},
+        {"folder", notA(test::NotAFile::Folder)},
+        {"link to a file elsewhere", [&](const QString& path) { return QFile::link(elsewhere, path); }},
+    };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.fileName)
-            writeLogo(QString::fromLatin1(c.fileName), {});
+        const QString folder = logoDir.filePath(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        form->setLogoFolder(folder);
+        if (c.make)
+            ASSERT_TRUE(c.make(QDir(folder).filePath(QStringLiteral("P80NV.bin"))));
         expectMessage(dialogs, QStringLiteral("Transmit data failed!"));
-        EXPECT_TRUE(sent("Command6").isEmpty());
+        {
+            test::Watchdog dog(std::string("sending a logo that is a ") + c.name, 10000);
+            EXPECT_TRUE(sent("Command6").isEmpty());
+        }
         dialogs.verify();
         EXPECT_FALSE(form->Connected);
     }

@@ -3,6 +3,8 @@
 #include "platform/spooler/PrintSystem.h"
 
 #include "support/FakeOs.h"
+#include "support/NotAFile.h"
+#include "support/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,9 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -334,6 +339,97 @@ TEST_F(PrintSystemTest, UnreadableStateIsLeftAloneAndEveryCallFails)
     EXPECT_FALSE(sys->getVersionEx(156));
     sys->setFault("AddPrinter", 5);
     EXPECT_EQ(read(sys->statePath()), "{ not json");
+}
+
+// What can stand under the name of one of the system's own files instead of a file of its own.
+struct Planted {
+    const char* name;
+    std::function<bool(const QString& path, const QString& outside)> make;
+    bool secondName = false; // the file elsewhere under a second name: only writing into it harms
+};
+
+const Planted plantedCases[] = {
+    {"FIFO", [](const QString& p, const QString&) { return test::makeNotAFile(test::NotAFile::Fifo, p); }},
+    {"link to /dev/zero", [](const QString& p, const QString&) { return test::makeNotAFile(test::NotAFile::DevZero, p); }},
+    {"folder", [](const QString& p, const QString&) { return test::makeNotAFile(test::NotAFile::Folder, p); }},
+    {"link to a file elsewhere", [](const QString& p, const QString& outside) { return QFile::link(outside, p); }},
+    {"second name of a file elsewhere",
+     [](const QString& p, const QString& outside) {
+         return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(p).constData()) == 0;
+     },
+     true},
+};
+
+// Mode, inode and size of what stands under a name, the name itself when it is a link.
+QList<qint64> entryAt(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_mode), qint64(st.st_ino), qint64(st.st_size)};
+}
+
+// The journal goes only into a file of its own: the calls neither wait on what stands there
+// nor write through it, and what stands there is left as it is.
+TEST_F(PrintSystemTest, TheJournalIsWrittenOnlyIntoAFileOfItsOwn)
+{
+    sys->setSleeper([](int) {});
+    ASSERT_TRUE(sys->getVersionEx(156));
+    const QString outside = work.filePath("outside.txt");
+    int n = 0;
+    for (const Planted& c : plantedCases) {
+        SCOPED_TRACE(c.name);
+        write("outside.txt", "someone's own lines\n");
+        QFile::remove(sys->journalPath());
+        QDir().rmdir(sys->journalPath());
+        ASSERT_TRUE(c.make(sys->journalPath(), outside));
+        const QList<qint64> before = entryAt(sys->journalPath());
+        {
+            test::Watchdog dog(std::string("a call with a journal that is a ") + c.name, 10000);
+            EXPECT_TRUE(sys->getVersionEx(156));
+            sys->sleep(++n);
+            EXPECT_FALSE(sys->journal().join(u'\n').contains("GetVersionEx"));
+        }
+        EXPECT_EQ(read(outside), "someone's own lines\n");
+        EXPECT_EQ(entryAt(sys->journalPath()), before);
+    }
+    // A journal grown beyond its bound takes no more lines, and is not read whole.
+    QFile::remove(sys->journalPath());
+    ASSERT_TRUE(test::makeNotAFile(test::NotAFile::Oversized, sys->journalPath(), 64 * 1024 * 1024, "x\tSleep(1)\n"));
+    sys->sleep(1);
+    EXPECT_EQ(QFileInfo(sys->journalPath()).size(), 64 * 1024 * 1024);
+    EXPECT_TRUE(sys->journal().isEmpty());
+}
+
+// The lock that two programs on one system share is taken only on a file of its own: nothing
+// that stands in its place holds a call up, and a change that cannot be locked is refused.
+TEST_F(PrintSystemTest, TheLockIsTakenOnlyOnAFileOfItsOwn)
+{
+    installSampleDriver(PrintSystem::EnvX64);
+    sys->setWow64(1);
+    const QString lock = sys->root() + "/system.lock";
+    const QString outside = work.filePath("outside.txt");
+    for (const Planted& c : plantedCases) {
+        if (c.secondName)
+            continue;
+        SCOPED_TRACE(c.name);
+        write("outside.txt", "someone's own lines\n");
+        QFile::remove(lock);
+        QDir().rmdir(lock);
+        ASSERT_TRUE(c.make(lock, outside));
+        const QList<qint64> before = entryAt(lock);
+        {
+            test::Watchdog dog(std::string("a change with a lock that is a ") + c.name, 10000);
+            EXPECT_EQ(sys->addPrinter(samplePrinter()), 0u);
+        }
+        EXPECT_EQ(sys->lastError(), winerr::AccessDenied);
+        EXPECT_TRUE(sys->printers().isEmpty());
+        EXPECT_EQ(read(outside), "someone's own lines\n");
+        EXPECT_EQ(entryAt(lock), before);
+    }
+    // Its own file again: the same change goes through.
+    QFile::remove(lock);
+    EXPECT_NE(sys->addPrinter(samplePrinter()), 0u);
 }
 
 TEST_F(PrintSystemTest, GetPrinterAnswersWithThePrinterAsItIs)
