@@ -3,7 +3,10 @@
 // page, and a roll page as long as its content.
 #include "ReportFixture.h"
 
+#include "platform/report/Expression.h"
+
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include "platform/os/RegularFile.h"
@@ -227,4 +230,31 @@ TEST(LayoutTest, FailedExpressionsShowHataAndAreListed)
         input({named(QStringLiteral("L"), lines(1))}));
     EXPECT_EQ(r.texts(0), (QStringList{QStringLiteral("Ürün 1 #HATA"), QStringLiteral("#HATA")}));
     EXPECT_EQ(r.diagnostics.size(), 2);
+}
+
+// An aggregate inside an aggregate would run every row again for each row at each level: on a
+// print manager six levels over one bill would hold the kitchen tickets for minutes.
+TEST(LayoutTest, AnAggregateInsideAnAggregatePrintsHataAtOnce)
+{
+    QString nested = QStringLiteral("L.Miktar");
+    for (int i = 0; i < 6; ++i)
+        nested = QStringLiteral("SUM(%1)").arg(nested);
+    const Design d = design({
+        band(BandKind::Master, 1, {text(0, 0, 40, 1, QStringLiteral("[L.Ad]"))}, QStringLiteral("L")),
+        band(BandKind::Summary, 10, {text(0, 0, 80, 5, u'[' + nested + u']'),
+                                     text(0, 5, 80, 5, QStringLiteral("[SUM(L.Miktar)] [COUNT(L) * 2]"))}),
+    });
+    QElapsedTimer clock;
+    clock.start();
+    PreparedReport r;
+    {
+        test::Watchdog dog("laying out nested aggregates", 20000);
+        r = layoutReport(d, input({named(QStringLiteral("L"), lines(30))}));
+    }
+    EXPECT_LT(clock.elapsed(), 300);
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_TRUE(r.texts(0).contains(ErrorText));
+    EXPECT_TRUE(r.texts(0).contains(QStringLiteral("465 60")));
+    ASSERT_EQ(r.diagnostics.size(), 1);
+    EXPECT_TRUE(r.diagnostics[0].contains(QStringLiteral("SUM içinde SUM kullanılamaz"))) << r.diagnostics[0].toStdString();
 }
