@@ -404,3 +404,57 @@ TEST(PreviewTest, PageSetupLaysTheSameRowsOutAgainWhereTheOwnerOffersIt)
     EXPECT_EQ(printers.jobs()[0].report.pages[0].size, QSizeF(297, 210));
     p->close();
 }
+
+// While a long report is laid out the window keeps its size and no button moves, so a click
+// aimed at one lands on it; the counts growing by a digit (9 to 10, 99 to 100 pages) and the
+// progress going away at the end move nothing either.
+TEST(PreviewTest, TheButtonsStayWhereTheyAreWhilePagesArrive)
+{
+    test::TestDb dir(QString(), test::TestDb::Schema::None);
+    ScriptedDialogs dialogs;
+    FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
+    test::FakeClock clock;
+    DataTable docs = table({QStringLiteral("No")}, {});
+    for (int i = 1; i <= 1000; ++i)
+        docs.rows.push_back({i});
+    platform::report::Report report;
+    report.setDataset(QStringLiteral("M"), docs);
+    report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [&](int row) {
+        clock.advanceMs(5);
+        return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
+    });
+    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
+                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K"))}));
+    report.ShowReport();
+    ReportPreview* p = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ReportPreview*>(w); found && found->isVisible())
+            p = found;
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isPreparing());
+    ASSERT_LT(p->pages().count(), 10);
+
+    // The window's size and every button's place in it.
+    const auto places = [p] {
+        QStringList out{QStringLiteral("window %1x%2").arg(p->width()).arg(p->height())};
+        for (QToolButton* b : p->findChildren<QToolButton*>())
+            if (b->isVisible())
+                out << QStringLiteral("%1 %2,%3 %4").arg(b->objectName()).arg(b->mapTo(p, QPoint(0, 0)).x())
+                           .arg(b->mapTo(p, QPoint(0, 0)).y()).arg(b->width());
+        return out;
+    };
+    const QStringList first = places();
+    QStringList moved;
+    for (int i = 0; i < 100000 && p->isPreparing(); ++i) {
+        QCoreApplication::processEvents();
+        if (p->isPreparing() && places() != first && moved.isEmpty())
+            moved = places();
+    }
+    ASSERT_GT(p->pages().count(), 100);
+    EXPECT_EQ(moved, QStringList()) << "first: " << first.join(u';').toStdString();
+    // Done: İptal goes, nothing else moves.
+    QStringList stay = first;
+    EXPECT_EQ(stay.removeIf([](const QString& s) { return s.startsWith(QLatin1String("btnCancel ")); }), 1);
+    EXPECT_EQ(places(), stay);
+    p->close();
+}
