@@ -46,6 +46,34 @@ PreparedReport threePages()
                         in);
 }
 
+// Documents with a line each whose reading takes 5 ms of the clock (reads counts them), with
+// the page and the page count at the foot of every page.
+void longReport(platform::report::Report& report, test::FakeClock& clock, int documents, int& reads)
+{
+    DataTable docs = table({QStringLiteral("No")}, {});
+    for (int i = 1; i <= documents; ++i)
+        docs.rows.push_back({i});
+    report.setDataset(QStringLiteral("M"), docs);
+    report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [&clock, &reads](int row) {
+        ++reads;
+        clock.advanceMs(5);
+        return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
+    });
+    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
+                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K")),
+                             band(BandKind::PageFooter, 5, {text(0, 0, 80, 5, QStringLiteral("Sayfa [Page] / [TotalPages]"))})}));
+}
+
+// The preview on the screen, if any.
+ReportPreview* shownPreview()
+{
+    ReportPreview* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible())
+            found = p;
+    return found;
+}
+
 } // namespace
 
 TEST(PreviewTest, PagesAndZoom)
@@ -251,27 +279,10 @@ TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
     FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
     test::FakeClock clock;
     // 300 documents whose lines take 5 ms each to read: a second and a half in all.
-    DataTable docs = table({QStringLiteral("No")}, {});
-    for (int i = 1; i <= 300; ++i)
-        docs.rows.push_back({i});
     int reads = 0;
     platform::report::Report report;
-    report.setDataset(QStringLiteral("M"), docs);
-    report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [&](int row) {
-        ++reads;
-        clock.advanceMs(5);
-        return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
-    });
-    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
-                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K")),
-                             band(BandKind::PageFooter, 5, {text(0, 0, 80, 5, QStringLiteral("Sayfa [Page] / [TotalPages]"))})}));
-    const auto shown = [] {
-        ReportPreview* found = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible())
-                found = p;
-        return found;
-    };
+    longReport(report, clock, 300, reads);
+    const auto shown = shownPreview;
     bool answered = false;
     QTimer::singleShot(0, [&] { answered = true; });
     report.ShowReport();
@@ -414,22 +425,11 @@ TEST(PreviewTest, TheButtonsStayWhereTheyAreWhilePagesArrive)
     ScriptedDialogs dialogs;
     FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
     test::FakeClock clock;
-    DataTable docs = table({QStringLiteral("No")}, {});
-    for (int i = 1; i <= 1000; ++i)
-        docs.rows.push_back({i});
+    int reads = 0;
     platform::report::Report report;
-    report.setDataset(QStringLiteral("M"), docs);
-    report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [&](int row) {
-        clock.advanceMs(5);
-        return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
-    });
-    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
-                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K"))}));
+    longReport(report, clock, 1000, reads);
     report.ShowReport();
-    ReportPreview* p = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<ReportPreview*>(w); found && found->isVisible())
-            p = found;
+    ReportPreview* p = shownPreview();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->isPreparing());
     ASSERT_LT(p->pages().count(), 10);
