@@ -46,23 +46,31 @@ PreparedReport threePages()
                         in);
 }
 
-// Documents with a line each whose reading takes 5 ms of the clock (reads counts them), with
-// the page and the page count at the foot of every page.
-void longReport(platform::report::Report& report, test::FakeClock& clock, int documents, int& reads)
-{
-    DataTable docs = table({QStringLiteral("No")}, {});
-    for (int i = 1; i <= documents; ++i)
-        docs.rows.push_back({i});
-    report.setDataset(QStringLiteral("M"), docs);
-    report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [&clock, &reads](int row) {
-        ++reads;
-        clock.advanceMs(5);
-        return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
-    });
-    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
-                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K")),
-                             band(BandKind::PageFooter, 5, {text(0, 0, 80, 5, QStringLiteral("Sayfa [Page] / [TotalPages]"))})}));
-}
+// A report of documents with a line each whose reading takes 5 ms of the clock (reads counts
+// them), with the page and the page count at the foot of every page.
+struct LongReport {
+    explicit LongReport(int documents)
+    {
+        DataTable docs = table({QStringLiteral("No")}, {});
+        for (int i = 1; i <= documents; ++i)
+            docs.rows.push_back({i});
+        report.setDataset(QStringLiteral("M"), docs);
+        report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [this](int row) {
+            ++reads;
+            clock.advanceMs(5);
+            return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
+        });
+        report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
+                                 band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K")),
+                                 band(BandKind::PageFooter, 5, {text(0, 0, 80, 5, QStringLiteral("Sayfa [Page] / [TotalPages]"))})}));
+    }
+    test::TestDb dir{QString(), test::TestDb::Schema::None};
+    ScriptedDialogs dialogs;
+    FakeReportPrinter printers{{QStringLiteral("Kasa")}, QStringLiteral("Kasa")};
+    test::FakeClock clock;
+    int reads = 0;
+    platform::report::Report report;
+};
 
 // The preview on the screen, if any.
 ReportPreview* shownPreview()
@@ -274,26 +282,19 @@ TEST(PreviewTest, ALongRollSavedOpensAgain)
 
 TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
 {
-    test::TestDb dir(QString(), test::TestDb::Schema::None);
-    ScriptedDialogs dialogs;
-    FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
-    test::FakeClock clock;
     // 300 documents whose lines take 5 ms each to read: a second and a half in all.
-    int reads = 0;
-    platform::report::Report report;
-    longReport(report, clock, 300, reads);
-    const auto shown = shownPreview;
+    LongReport f(300);
     bool answered = false;
     QTimer::singleShot(0, [&] { answered = true; });
-    report.ShowReport();
+    f.report.ShowReport();
 
     // The preview is there with the pages of the first moments; the terminal went on meanwhile.
-    ReportPreview* p = shown();
+    ReportPreview* p = shownPreview();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(answered);
     EXPECT_TRUE(p->isPreparing());
-    EXPECT_GE(reads, 50);
-    EXPECT_LT(reads, 100);
+    EXPECT_GE(f.reads, 50);
+    EXPECT_LT(f.reads, 100);
     ASSERT_GT(p->pages().count(), 0);
     EXPECT_TRUE(p->progressLabel->isVisible());
     EXPECT_EQ(p->progressLabel->text(), QStringLiteral("Hazırlanıyor: %1 sayfa").arg(p->pages().count()));
@@ -302,25 +303,25 @@ TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(p->report().texts(0).first(), QStringLiteral("Fiş 1"));
     // It goes on between events, and İptal stops it.
-    const int before = reads;
+    const int before = f.reads;
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    EXPECT_GT(reads, before);
+    EXPECT_GT(f.reads, before);
     QTest::mouseClick(p->btnCancel, Qt::LeftButton);
-    EXPECT_EQ(shown(), nullptr);
-    const int stopped = reads;
+    EXPECT_EQ(shownPreview(), nullptr);
+    const int stopped = f.reads;
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(reads, stopped);
+    EXPECT_EQ(f.reads, stopped);
 
     // Left to run, it ends with every page and their count, and everything can be done with it.
-    reads = 0;
-    report.ShowReport();
-    p = shown();
+    f.reads = 0;
+    f.report.ShowReport();
+    p = shownPreview();
     ASSERT_NE(p, nullptr);
     for (int i = 0; i < 100000 && p->isPreparing(); ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(reads, 300);
+    EXPECT_EQ(f.reads, 300);
     ASSERT_EQ(p->pages().count(), 40);
     EXPECT_EQ(p->pageLabel->text(), QStringLiteral("Sayfa 1 / 40"));
     EXPECT_FALSE(p->progressLabel->isVisible());
@@ -329,8 +330,8 @@ TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
     EXPECT_EQ(p->report().texts(0).last(), QStringLiteral("Sayfa 1 / 40"));
     EXPECT_EQ(p->report().texts(39).last(), QStringLiteral("Sayfa 40 / 40"));
     QTest::mouseClick(p->btnPrint, Qt::LeftButton);
-    ASSERT_EQ(printers.jobs().size(), 1);
-    EXPECT_EQ(printers.jobs()[0].report.pages.size(), 40);
+    ASSERT_EQ(f.printers.jobs().size(), 1);
+    EXPECT_EQ(f.printers.jobs()[0].report.pages.size(), 40);
     p->close();
 }
 
@@ -421,14 +422,8 @@ TEST(PreviewTest, PageSetupLaysTheSameRowsOutAgainWhereTheOwnerOffersIt)
 // progress going away at the end move nothing either.
 TEST(PreviewTest, TheButtonsStayWhereTheyAreWhilePagesArrive)
 {
-    test::TestDb dir(QString(), test::TestDb::Schema::None);
-    ScriptedDialogs dialogs;
-    FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
-    test::FakeClock clock;
-    int reads = 0;
-    platform::report::Report report;
-    longReport(report, clock, 1000, reads);
-    report.ShowReport();
+    LongReport f(1000);
+    f.report.ShowReport();
     ReportPreview* p = shownPreview();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->isPreparing());
