@@ -103,6 +103,7 @@ struct Expression::Node {
     Op op = Op::Null;
     int depth = 1;       // levels of the tree from here down
     mutable int memo = -1; // Name: the scope's note of what it is
+    QString aggregate;   // the first aggregate in the tree from here down, "" when none
     QVariant value;      // literals
     QString qualifier;   // Name: the dataset, "" when unqualified
     QString name;        // Name, Call
@@ -112,6 +113,12 @@ struct Expression::Node {
 namespace {
 
 using NodeP = std::shared_ptr<const Expression::Node>;
+
+bool isAggregate(const QString& function)
+{
+    return function == u"SUM" || function == u"COUNT" || function == u"AVG" || function == u"MIN"
+        || function == u"MAX";
+}
 
 class Parser {
 public:
@@ -188,8 +195,11 @@ private:
     // A node whose arguments are all in: its depth, refused past the bound.
     NodeP grown(std::shared_ptr<Expression::Node> n)
     {
-        for (const NodeP& a : n->args)
+        for (const NodeP& a : n->args) {
             n->depth = std::max(n->depth, a->depth + 1);
+            if (n->aggregate.isEmpty())
+                n->aggregate = a->aggregate;
+        }
         if (n->depth > MaxTreeDepth)
             fail(QStringLiteral("ifade çok uzun ya da çok iç içe"));
         return n;
@@ -366,6 +376,13 @@ private:
                 if (!take(QStringLiteral(")")))
                     fail(QStringLiteral("')' eksik"));
             }
+            if (isAggregate(n->name)) {
+                // Each level would run the rows again for every row of the one around it.
+                for (const NodeP& a : n->args)
+                    if (!a->aggregate.isEmpty())
+                        fail(QStringLiteral("%1 içinde %2 kullanılamaz").arg(n->name, a->aggregate));
+                n->aggregate = n->name;
+            }
             return grown(std::move(n));
         }
         auto n = std::make_shared<Expression::Node>();
@@ -539,7 +556,7 @@ private:
     QVariant call(const Expression::Node& n)
     {
         const QString& f = n.name;
-        if (f == u"SUM" || f == u"COUNT" || f == u"AVG" || f == u"MIN" || f == u"MAX")
+        if (isAggregate(f))
             return aggregate(n);
         if (f == u"IF") {
             arity(n, 3, 3);

@@ -66,6 +66,40 @@ double toMm(double px)
     return px * 25.4 / ReferenceDpi;
 }
 
+// How many characters of text from `from` on fit in widthPx, one at least, never half of a
+// surrogate pair. A start is no narrower than a shorter one, so the length is searched: from a
+// guess (the line before) outwards by doubling steps, then halving in. A word of any length
+// costs a few measures of a line for each of its lines.
+int fittingStart(const QFontMetricsF& fm, const QString& text, int from, double widthPx, int guess)
+{
+    const int rest = text.size() - from;
+    const auto fits = [&](int k) { return k <= 1 || fm.horizontalAdvance(text.mid(from, k)) <= widthPx; };
+    int fit = qBound(1, guess, rest); // fits
+    int over = rest + 1;              // does not fit
+    int step = 1;
+    if (fits(fit)) {
+        while (fit + step <= rest && fits(fit + step)) {
+            fit += step;
+            step *= 2;
+        }
+        over = qMin(fit + step, rest + 1);
+    } else {
+        over = fit;
+        while (over - step > 1 && !fits(over - step)) {
+            over -= step;
+            step *= 2;
+        }
+        fit = qMax(1, over - step);
+    }
+    while (over - fit > 1) {
+        const int k = fit + (over - fit) / 2;
+        (fits(k) ? fit : over) = k;
+    }
+    if (fit < rest && text[from + fit].isLowSurrogate() && text[from + fit - 1].isHighSurrogate())
+        fit += fit > 1 ? -1 : 1;
+    return fit;
+}
+
 void breakParagraph(const QString& para, Measure& m, double widthPx, QStringList& out)
 {
     if (para.isEmpty() || m.width(para) <= widthPx) {
@@ -85,17 +119,20 @@ void breakParagraph(const QString& para, Measure& m, double widthPx, QStringList
             ++j;
         const QString word = para.mid(i, j - i);
         if (fm.horizontalAdvance(line + word) <= widthPx || line.isEmpty()) {
-            if (fm.horizontalAdvance(word.trimmed()) > widthPx && line.isEmpty()) {
+            const QString bare = word.trimmed();
+            if (line.isEmpty() && fm.horizontalAdvance(bare) > widthPx) {
                 // A word wider than the line: broken where it must be.
-                QString piece;
-                for (const QChar c : word.trimmed()) {
-                    if (!piece.isEmpty() && fm.horizontalAdvance(piece + c) > widthPx) {
-                        out << piece;
-                        piece.clear();
+                int from = 0;
+                int k = int(widthPx / qMax(1.0, fm.averageCharWidth()));
+                for (;;) {
+                    k = fittingStart(fm, bare, from, widthPx, k);
+                    if (from + k >= bare.size()) {
+                        line = bare.mid(from);
+                        break;
                     }
-                    piece += c;
+                    out << bare.mid(from, k);
+                    from += k;
                 }
-                line = piece;
             } else {
                 line += word;
             }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QAbstractSpinBox>
 #include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
@@ -483,6 +484,14 @@ void ReportDesigner::build()
     sideLayout->addWidget(pageBox);
     sideLayout->addStretch();
     sideScroll->setWidget(side);
+    // The wheel over the panel scrolls it: an editor takes the wheel only once the user has
+    // given it the keyboard, so passing over one never edits the design.
+    for (QWidget* editor : side->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(editor) || qobject_cast<QComboBox*>(editor)) {
+            editor->setFocusPolicy(Qt::StrongFocus);
+            editor->installEventFilter(this);
+        }
+    }
     sideScroll->setMinimumWidth(side->minimumSizeHint().width()
                                 + sideScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     sideScroll->setMinimumHeight(120);
@@ -993,6 +1002,14 @@ void ReportDesigner::preview()
 
 bool ReportDesigner::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel
+        && (qobject_cast<QAbstractSpinBox*>(watched) || qobject_cast<QComboBox*>(watched))) {
+        if (static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        // Not taken here: it goes on to the panel.
+        event->ignore();
+        return true;
+    }
     if (watched != canvas || event->type() != QEvent::KeyPress)
         return platform::Form::eventFilter(watched, event);
     auto* e = static_cast<QKeyEvent*>(event);

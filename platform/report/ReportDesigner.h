@@ -116,7 +116,7 @@ public:
 protected:
     void onClose(platform::CloseAction& action) override;
     // On the canvas, arrows move the selection by half a millimetre (Shift: a tenth), Delete
-    // removes it.
+    // removes it. The panel's spin boxes and lists pass the wheel on unless they have the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

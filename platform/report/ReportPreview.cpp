@@ -130,6 +130,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const Pages> pages, const QString& 
     layout->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
+    QHBoxLayout* into = bar;
     auto button = [&](QToolButton*& b, const QString& text, const char* name, const QString& tip,
                       auto handler) {
         b = new QToolButton(this);
@@ -137,13 +138,16 @@ ReportPreview::ReportPreview(std::shared_ptr<const Pages> pages, const QString& 
         b->setToolTip(tip);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(b);
+        into->addWidget(b);
         connectGuarded(b, &QToolButton::clicked, this, handler);
     };
     button(btnFirst, QStringLiteral("|<"), "btnFirst", QStringLiteral("İlk sayfa"), [this] { setPage(0); });
     button(btnPrior, QStringLiteral("<"), "btnPrior", QStringLiteral("Önceki sayfa"), [this] { setPage(page_ - 1); });
     pageLabel = new QLabel(this);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    // Room for the count of a long report, so that the buttons after it stay where they are
+    // while pages arrive.
+    pageLabel->setMinimumWidth(pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Sayfa 88888 / 88888")));
     bar->addWidget(pageLabel);
     button(btnNext, QStringLiteral(">"), "btnNext", QStringLiteral("Sonraki sayfa"), [this] { setPage(page_ + 1); });
     button(btnLast, QStringLiteral(">|"), "btnLast", QStringLiteral("Son sayfa"),
@@ -186,14 +190,6 @@ ReportPreview::ReportPreview(std::shared_ptr<const Pages> pages, const QString& 
     btnPageSetup->hide();
     button(btnCsv, QStringLiteral("CSV"), "btnCsv", QStringLiteral("CSV dosyasına aktar (;)"), [this] { exportCsv(); });
     button(btnJpeg, QStringLiteral("JPEG"), "btnJpeg", QStringLiteral("JPEG resmi olarak kaydet"), [this] { exportJpeg(); });
-    bar->addSpacing(6);
-    progressLabel = new QLabel(this);
-    progressLabel->setObjectName(QStringLiteral("progressLabel"));
-    progressLabel->hide();
-    bar->addWidget(progressLabel);
-    button(btnCancel, QStringLiteral("İptal"), "btnCancel", QStringLiteral("Raporun hazırlanmasını durdur"),
-           [this] { close(); });
-    btnCancel->hide();
     bar->addStretch();
     button(btnHelp, QStringLiteral("Yardım"), "btnHelp", QStringLiteral("Önizlemenin tuşları"), [this] { showHelp(); });
     button(btnClose, QStringLiteral("Kapat"), "btnClose", QStringLiteral("Önizlemeyi kapat"), [this] { close(); });
@@ -204,6 +200,21 @@ ReportPreview::ReportPreview(std::shared_ptr<const Pages> pages, const QString& 
     pageView = new PageView;
     scroll_->setWidget(pageView);
     layout->addWidget(scroll_);
+
+    // How far the layout has come, on a line of its own under the pages: the bar above neither
+    // widens nor changes while they arrive.
+    into = new QHBoxLayout;
+    layout->addLayout(into);
+    progressLabel = new QLabel(this);
+    progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    progressLabel->setMinimumWidth(
+        progressLabel->fontMetrics().horizontalAdvance(QStringLiteral("Hazırlanıyor: 88888 sayfa")));
+    progressLabel->hide();
+    into->addWidget(progressLabel);
+    button(btnCancel, QStringLiteral("İptal"), "btnCancel", QStringLiteral("Raporun hazırlanmasını durdur"),
+           [this] { close(); });
+    btnCancel->hide();
+    into->addStretch();
 
     resize(1000, 760);
     if (const QScreen* s = screen())

@@ -22,9 +22,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <QWindow>
 
 using namespace reporttest;
 using test::FakeReportPrinter;
@@ -71,6 +75,20 @@ void drag(QWidget* w, QPoint from, QPoint to)
     QMouseEvent move(QEvent::MouseMove, QPointF(to), w->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(w, &move);
     QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+// A turn of the mouse wheel over a widget, as the window system delivers it: to the window,
+// which hands it to the widget under the pointer. notches > 0 turns it away from the user.
+void wheelOver(QWidget* w, int notches)
+{
+    QWidget* top = w->window();
+    const QPoint pos = w->mapTo(top, w->rect().center());
+    QWheelEvent e(QPointF(pos), QPointF(top->mapToGlobal(pos)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    // notify, not sendEvent: that would mark it as sent by the program.
+    qApp->notify(top->windowHandle(), &e);
     QApplication::processEvents();
 }
 
@@ -290,4 +308,61 @@ TEST(DesignerTest, EverythingIsReachableOnA1366By768Screen)
     side->ensureWidgetVisible(d.propX);
     QApplication::processEvents();
     EXPECT_TRUE(shown(d.propX));
+}
+
+// The wheel over the properties scrolls them; it edits a value only in the box the user is in.
+TEST(DesignerTest, TheWheelScrollsThePropertiesAndEditsOnlyTheBoxInUse)
+{
+    Fixture f;
+    Design start = bill();
+    start.bands[1].height = 27;
+    ReportDesigner d(start, kFile, ReportInput(), nullptr);
+    d.resize(1000, 500);
+    d.show();
+    QApplication::processEvents();
+    auto* side = d.findChild<QScrollArea*>(QStringLiteral("sidePanel"));
+    ASSERT_NE(side, nullptr);
+    QScrollBar* bar = side->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the panel should need scrolling";
+
+    // One edit typed in: the lines print three side by side.
+    d.select(1, -1);
+    QTest::mouseClick(d.propBandColumns, Qt::LeftButton);
+    d.propBandColumns->clear();
+    QTest::keyClicks(d.propBandColumns, QStringLiteral("3"));
+    QTest::keyClick(d.propBandColumns, Qt::Key_Return);
+    ASSERT_EQ(d.design().bands[1].columns, 3);
+    const Design edited = d.design();
+    d.canvas->setFocus();
+
+    QWidget* const passed[] = {d.propBandHeight, d.propBandColumns, d.propBandDataset,
+                               d.findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth")),
+                               d.findChild<QDoubleSpinBox*>(QStringLiteral("marginBottom")),
+                               d.findChild<QComboBox*>(QStringLiteral("pagePrinter"))};
+    for (QWidget* w : passed) {
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->objectName().toStdString());
+        side->ensureWidgetVisible(w);
+        QApplication::processEvents();
+        const int at = bar->value();
+        const bool down = at < bar->maximum();
+        wheelOver(w, down ? -1 : 1);
+        EXPECT_TRUE(down ? bar->value() > at : bar->value() < at) << at << " -> " << bar->value();
+        EXPECT_TRUE(d.design() == edited);
+        EXPECT_FALSE(w->hasFocus());
+    }
+    EXPECT_EQ(d.design().bands[1].height, 27);
+
+    // "Geri Al" once takes back the typed edit: the wheel left nothing to undo.
+    QTest::mouseClick(d.btnUndo, Qt::LeftButton);
+    EXPECT_TRUE(d.design() == start);
+
+    // In the box the user clicked into, the wheel steps the value.
+    d.select(1, -1);
+    side->ensureWidgetVisible(d.propBandHeight);
+    QApplication::processEvents();
+    QTest::mouseClick(d.propBandHeight, Qt::LeftButton);
+    ASSERT_TRUE(d.propBandHeight->hasFocus());
+    wheelOver(d.propBandHeight, 1);
+    EXPECT_EQ(d.design().bands[1].height, 27.5);
 }

@@ -128,6 +128,12 @@ TEST(ExpressionTest, SyntaxErrorsAreFoundBeforePrinting)
     EXPECT_TRUE(TextTemplate::parse(QStringLiteral("[Miktar * (2]")).errors().size() == 1);
     EXPECT_TRUE(TextTemplate::parse(QStringLiteral("[a.b] [1+2] düz")).errors().isEmpty());
     EXPECT_FALSE(Expression::parse(QStringLiteral("'kapanmayan")).ok());
+    // An aggregate inside another, however deep, is refused; side by side they are fine.
+    EXPECT_EQ(Expression::parse(QStringLiteral("SUM(L.Miktar * COUNT(L))")).error(),
+              QStringLiteral("SUM içinde COUNT kullanılamaz"));
+    EXPECT_EQ(Expression::parse(QStringLiteral("max(ABS(1 + IF(1, min(L.Fiyat), 0)))")).error(),
+              QStringLiteral("MAX içinde MIN kullanılamaz"));
+    EXPECT_TRUE(Expression::parse(QStringLiteral("IF(COUNT(L) > 0, SUM(L.Miktar) / COUNT(L), 0)")).ok());
 }
 
 TEST(ExpressionTest, DeepOrHugeTextsFailPlainly)

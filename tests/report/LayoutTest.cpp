@@ -3,7 +3,13 @@
 // page, and a roll page as long as its content.
 #include "ReportFixture.h"
 
+#include "platform/report/Expression.h"
+
+#include <algorithm>
+
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
 #include "platform/os/RegularFile.h"
@@ -227,4 +233,133 @@ TEST(LayoutTest, FailedExpressionsShowHataAndAreListed)
         input({named(QStringLiteral("L"), lines(1))}));
     EXPECT_EQ(r.texts(0), (QStringList{QStringLiteral("Ürün 1 #HATA"), QStringLiteral("#HATA")}));
     EXPECT_EQ(r.diagnostics.size(), 2);
+}
+
+// An aggregate inside an aggregate would run every row again for each row at each level: on a
+// print manager six levels over one bill would hold the kitchen tickets for minutes.
+TEST(LayoutTest, AnAggregateInsideAnAggregatePrintsHataAtOnce)
+{
+    QString nested = QStringLiteral("L.Miktar");
+    for (int i = 0; i < 6; ++i)
+        nested = QStringLiteral("SUM(%1)").arg(nested);
+    const Design d = design({
+        band(BandKind::Master, 1, {text(0, 0, 40, 1, QStringLiteral("[L.Ad]"))}, QStringLiteral("L")),
+        band(BandKind::Summary, 10, {text(0, 0, 80, 5, u'[' + nested + u']'),
+                                     text(0, 5, 80, 5, QStringLiteral("[SUM(L.Miktar)] [COUNT(L) * 2]"))}),
+    });
+    QElapsedTimer clock;
+    clock.start();
+    PreparedReport r;
+    {
+        test::Watchdog dog("laying out nested aggregates", 20000);
+        r = layoutReport(d, input({named(QStringLiteral("L"), lines(30))}));
+    }
+    EXPECT_LT(clock.elapsed(), 300);
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_TRUE(r.texts(0).contains(ErrorText));
+    EXPECT_TRUE(r.texts(0).contains(QStringLiteral("465 60")));
+    ASSERT_EQ(r.diagnostics.size(), 1);
+    EXPECT_TRUE(r.diagnostics[0].contains(QStringLiteral("SUM içinde SUM kullanılamaz"))) << r.diagnostics[0].toStdString();
+}
+
+namespace {
+
+// The width of a text as the layout measures it (mm).
+double widthMm(const QString& s, const FontSpec& font)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    return QFontMetricsF(reportFont(font), &device).horizontalAdvance(s) * 25.4 / 1200;
+}
+
+// Lines as a reader breaks them by hand: words while they fit, a word wider than the line a
+// character at a time.
+QStringList byHand(const QString& text, const FontSpec& font, double width)
+{
+    QStringList out;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + u' ' + word;
+        if (widthMm(joined, font) <= width) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            out << line;
+        line = word;
+        if (widthMm(word, font) <= width)
+            continue;
+        line.clear();
+        for (const QChar c : word) {
+            if (!line.isEmpty() && widthMm(line + c, font) > width) {
+                out << line;
+                line.clear();
+            }
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        out << line;
+    return out;
+}
+
+} // namespace
+
+// A text without blanks is broken where the width ends, however long it is, and in no time; the
+// lines of ordinary texts stay where they were.
+TEST(LayoutTest, ALongWordIsBrokenAtTheWidthQuickly)
+{
+    const FontSpec font;
+    const struct {
+        const char* text;
+        double width;
+    } ordinary[] = {
+        {"Izgara köfte pilav salata ayran ve tatlı", 20},
+        {"Kaşarlı tost az pişmiş, yanında çay", 12},
+        {"ŞİŞKEBABIPORSİYONLUKÇİFTLAVAŞLI ve ayran", 15},
+        {"1234567890123456789012345678901234567890", 9.5},
+        {"a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh", 4},
+        {"i", 0.2},
+    };
+    for (const auto& c : ordinary) {
+        const QString t = QString::fromUtf8(c.text);
+        EXPECT_EQ(breakText(t, font, c.width, true), byHand(t, font, c.width)) << c.text;
+    }
+
+    // Nor is a character beyond the first plane cut in two, even where it is wider than the line.
+    const QString faces = QString::fromUtf8("😀✓😀😀").repeated(100);
+    const QStringList faceLines = breakText(faces, font, 1, true);
+    EXPECT_EQ(faceLines.join(QString()), faces);
+    EXPECT_TRUE(std::none_of(faceLines.begin(), faceLines.end(), [](const QString& line) {
+        return line.back().isHighSurrogate() || line.front().isLowSurrogate();
+    }));
+
+    // One word of 100,000 characters in a note that grows with its text.
+    QString word;
+    for (int i = 0; i < 100000; ++i)
+        word += QChar(u"ağıştöçüIŞ0"[i % 11]);
+    ReportObject note = text(0, 0, 270, 5, QStringLiteral("[Not]"));
+    note.stretch = true;
+    Design wide = design({band(BandKind::Master, 5, {note}, QStringLiteral("L"))}, 0);
+    wide.page.width = 297;
+    QElapsedTimer clock;
+    clock.start();
+    PreparedReport r;
+    {
+        test::Watchdog dog("breaking a long word", 30000);
+        r = layoutReport(wide, input({named(QStringLiteral("L"), table({QStringLiteral("Not")}, {{word}}))}));
+    }
+    EXPECT_LT(clock.elapsed(), 500);
+    const PreparedItem* it = find(r, word);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->lines.join(QString()), word);
+    ASSERT_GT(it->lines.size(), 300);
+    for (int i = 0; i < it->lines.size(); ++i) {
+        const QString& line = it->lines[i];
+        ASSERT_LE(widthMm(line, font), 270 + 1e-9) << i;
+        // A full line: one more character would not have fitted.
+        if (i + 1 < it->lines.size())
+            ASSERT_GT(widthMm(line + it->lines[i + 1][0], font), 270) << i;
+    }
 }

@@ -46,6 +46,42 @@ PreparedReport threePages()
                         in);
 }
 
+// A report of documents with a line each whose reading takes 5 ms of the clock (reads counts
+// them), with the page and the page count at the foot of every page.
+struct LongReport {
+    explicit LongReport(int documents)
+    {
+        DataTable docs = table({QStringLiteral("No")}, {});
+        for (int i = 1; i <= documents; ++i)
+            docs.rows.push_back({i});
+        report.setDataset(QStringLiteral("M"), docs);
+        report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [this](int row) {
+            ++reads;
+            clock.advanceMs(5);
+            return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
+        });
+        report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
+                                 band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K")),
+                                 band(BandKind::PageFooter, 5, {text(0, 0, 80, 5, QStringLiteral("Sayfa [Page] / [TotalPages]"))})}));
+    }
+    test::TestDb dir{QString(), test::TestDb::Schema::None};
+    ScriptedDialogs dialogs;
+    FakeReportPrinter printers{{QStringLiteral("Kasa")}, QStringLiteral("Kasa")};
+    test::FakeClock clock;
+    int reads = 0;
+    platform::report::Report report;
+};
+
+// The preview on the screen, if any.
+ReportPreview* shownPreview()
+{
+    ReportPreview* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible())
+            found = p;
+    return found;
+}
+
 } // namespace
 
 TEST(PreviewTest, PagesAndZoom)
@@ -246,43 +282,19 @@ TEST(PreviewTest, ALongRollSavedOpensAgain)
 
 TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
 {
-    test::TestDb dir(QString(), test::TestDb::Schema::None);
-    ScriptedDialogs dialogs;
-    FakeReportPrinter printers({QStringLiteral("Kasa")}, QStringLiteral("Kasa"));
-    test::FakeClock clock;
     // 300 documents whose lines take 5 ms each to read: a second and a half in all.
-    DataTable docs = table({QStringLiteral("No")}, {});
-    for (int i = 1; i <= 300; ++i)
-        docs.rows.push_back({i});
-    int reads = 0;
-    platform::report::Report report;
-    report.setDataset(QStringLiteral("M"), docs);
-    report.setDetail(QStringLiteral("K"), QStringLiteral("M"), [&](int row) {
-        ++reads;
-        clock.advanceMs(5);
-        return table({QStringLiteral("Ad")}, {{QStringLiteral("Satır %1").arg(row + 1)}});
-    });
-    report.setDesign(design({band(BandKind::Master, 5, {text(0, 0, 80, 5, QStringLiteral("Fiş [No]"))}, QStringLiteral("M")),
-                             band(BandKind::Detail, 5, {text(5, 0, 75, 5, QStringLiteral("[Ad]"))}, QStringLiteral("K")),
-                             band(BandKind::PageFooter, 5, {text(0, 0, 80, 5, QStringLiteral("Sayfa [Page] / [TotalPages]"))})}));
-    const auto shown = [] {
-        ReportPreview* found = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible())
-                found = p;
-        return found;
-    };
+    LongReport f(300);
     bool answered = false;
     QTimer::singleShot(0, [&] { answered = true; });
-    report.ShowReport();
+    f.report.ShowReport();
 
     // The preview is there with the pages of the first moments; the terminal went on meanwhile.
-    ReportPreview* p = shown();
+    ReportPreview* p = shownPreview();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(answered);
     EXPECT_TRUE(p->isPreparing());
-    EXPECT_GE(reads, 50);
-    EXPECT_LT(reads, 100);
+    EXPECT_GE(f.reads, 50);
+    EXPECT_LT(f.reads, 100);
     ASSERT_GT(p->pages().count(), 0);
     EXPECT_TRUE(p->progressLabel->isVisible());
     EXPECT_EQ(p->progressLabel->text(), QStringLiteral("Hazırlanıyor: %1 sayfa").arg(p->pages().count()));
@@ -291,25 +303,25 @@ TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(p->report().texts(0).first(), QStringLiteral("Fiş 1"));
     // It goes on between events, and İptal stops it.
-    const int before = reads;
+    const int before = f.reads;
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    EXPECT_GT(reads, before);
+    EXPECT_GT(f.reads, before);
     QTest::mouseClick(p->btnCancel, Qt::LeftButton);
-    EXPECT_EQ(shown(), nullptr);
-    const int stopped = reads;
+    EXPECT_EQ(shownPreview(), nullptr);
+    const int stopped = f.reads;
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(reads, stopped);
+    EXPECT_EQ(f.reads, stopped);
 
     // Left to run, it ends with every page and their count, and everything can be done with it.
-    reads = 0;
-    report.ShowReport();
-    p = shown();
+    f.reads = 0;
+    f.report.ShowReport();
+    p = shownPreview();
     ASSERT_NE(p, nullptr);
     for (int i = 0; i < 100000 && p->isPreparing(); ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(reads, 300);
+    EXPECT_EQ(f.reads, 300);
     ASSERT_EQ(p->pages().count(), 40);
     EXPECT_EQ(p->pageLabel->text(), QStringLiteral("Sayfa 1 / 40"));
     EXPECT_FALSE(p->progressLabel->isVisible());
@@ -318,8 +330,8 @@ TEST(PreviewTest, ALongReportShowsWhileItIsLaidOutAndCanBeCancelled)
     EXPECT_EQ(p->report().texts(0).last(), QStringLiteral("Sayfa 1 / 40"));
     EXPECT_EQ(p->report().texts(39).last(), QStringLiteral("Sayfa 40 / 40"));
     QTest::mouseClick(p->btnPrint, Qt::LeftButton);
-    ASSERT_EQ(printers.jobs().size(), 1);
-    EXPECT_EQ(printers.jobs()[0].report.pages.size(), 40);
+    ASSERT_EQ(f.printers.jobs().size(), 1);
+    EXPECT_EQ(f.printers.jobs()[0].report.pages.size(), 40);
     p->close();
 }
 
@@ -402,5 +414,42 @@ TEST(PreviewTest, PageSetupLaysTheSameRowsOutAgainWhereTheOwnerOffersIt)
     QTest::mouseClick(p->btnPrint, Qt::LeftButton);
     ASSERT_EQ(printers.jobs().size(), 1);
     EXPECT_EQ(printers.jobs()[0].report.pages[0].size, QSizeF(297, 210));
+    p->close();
+}
+
+// While a long report is laid out the window keeps its size and no button moves, so a click
+// aimed at one lands on it; the counts growing by a digit (9 to 10, 99 to 100 pages) and the
+// progress going away at the end move nothing either.
+TEST(PreviewTest, TheButtonsStayWhereTheyAreWhilePagesArrive)
+{
+    LongReport f(1000);
+    f.report.ShowReport();
+    ReportPreview* p = shownPreview();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isPreparing());
+    ASSERT_LT(p->pages().count(), 10);
+
+    // The window's size and every button's place in it.
+    const auto places = [p] {
+        QStringList out{QStringLiteral("window %1x%2").arg(p->width()).arg(p->height())};
+        for (QToolButton* b : p->findChildren<QToolButton*>())
+            if (b->isVisible())
+                out << QStringLiteral("%1 %2,%3 %4").arg(b->objectName()).arg(b->mapTo(p, QPoint(0, 0)).x())
+                           .arg(b->mapTo(p, QPoint(0, 0)).y()).arg(b->width());
+        return out;
+    };
+    const QStringList first = places();
+    QStringList moved;
+    for (int i = 0; i < 100000 && p->isPreparing(); ++i) {
+        QCoreApplication::processEvents();
+        if (p->isPreparing() && places() != first && moved.isEmpty())
+            moved = places();
+    }
+    ASSERT_GT(p->pages().count(), 100);
+    EXPECT_EQ(moved, QStringList()) << "first: " << first.join(u';').toStdString();
+    // Done: İptal goes, nothing else moves.
+    QStringList stay = first;
+    EXPECT_EQ(stay.removeIf([](const QString& s) { return s.startsWith(QLatin1String("btnCancel ")); }), 1);
+    EXPECT_EQ(places(), stay);
     p->close();
 }
