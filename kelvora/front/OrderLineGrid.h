@@ -72,6 +72,8 @@ public:
 
 signals:
     void newRecord(int row);
+    // A line was added, taken off or changed (not by markSaved or setStored).
+    void linesChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,4 +84,6 @@ private:
     QTableWidget* table_;
     QLabel* footer_;
     bool unsaved_ = false;
+    // What the grid does to itself for a save: no change of the lines.
+    bool storing_ = false;
 };

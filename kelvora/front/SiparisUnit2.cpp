@@ -171,6 +171,11 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
     ui->linesLayout->addWidget(cxGrid1TableView1);
     connect(cxGrid1TableView1, &TOrderLineGrid::newRecord, this,
             &TSiparisForm1::cxGrid1TableView1DataControllerNewRecord);
+    // Lines changed after a save are saved as a header change is: "Kaydet" is there for them.
+    connect(cxGrid1TableView1, &TOrderLineGrid::linesChanged, this, [this] {
+        if (qStokIslem1.isActive() && qStokIslem1.currentRow() >= 0)
+            ui->suiButton1->setEnabled(true);
+    });
 
     // Header dataset events.
     platform::connectGuarded(&qStokIslem1, &platform::Query::afterInsert, this, &TSiparisForm1::qStokIslem1AfterInsert);
@@ -911,13 +916,16 @@ void TSiparisForm1::Kaydet()
 
 void TSiparisForm1::suiButton5Click()
 {
+    if (!mayDropUnsavedLines())
+        return;
     kelvora::data::queueForKitchen(Menu1->ADOConnection1, currentDocNo(), kelvora::records::QueuedFromOrderPrint);
     Menu1->SiparisGir();
 }
 
 void TSiparisForm1::YaziciMenuClick(QAction* item)
 {
-    if (!item)
+    // The kitchen gets the document as stored: lines not saved would not reach it.
+    if (!item || !mayDropUnsavedLines())
         return;
     kelvora::data::queueForKitchen(Menu1->ADOConnection1, currentDocNo(), item->data().toLongLong());
 }
