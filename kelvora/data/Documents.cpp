@@ -1,6 +1,7 @@
 #include "kelvora/data/Documents.h"
 
 #include "kelvora/data/Batch.h"
+#include "kelvora/data/Bill.h"
 #include "kelvora/data/Money.h"
 #include "kelvora/data/Records.h"
 
@@ -283,7 +284,7 @@ LinesStamp linesStamp(Database& db, qint64 docNo)
 }
 
 double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
-                        const QDateTime& now)
+                        const QDateTime& now, QList<OrderLine>* written)
 {
     // The lines as this window last wrote them (the caller has checked that nobody else wrote
     // since): a line written again keeps what happened to it meanwhile, the quantity the kitchen
@@ -328,7 +329,19 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QString::fromLatin1(empty), text(QString()));
 
     double total = 0;
-    for (const OrderLine& l : lines) {
+    for (OrderLine l : lines) {
+        const Stored* was = l.savedRow >= 0 && l.savedRow < stored.size() ? &stored[l.savedRow] : nullptr;
+        QVariant start = now;
+        if (isHourlyUnit(l.birim)) {
+            if (!l.start.isNull())
+                start = l.start;
+            else if (was && !was->tarih.isNull())
+                start = was->tarih;
+            // Charged by the clock, as the bill window charges it at this moment.
+            l.miktar = chargedQuantity(l.birim, l.miktar, platform::Field::toDateTime(start), now);
+            l.tutar = lineAmount(l.birim, l.miktar, l.fiyat);
+            l.start = start;
+        }
         const double amount = lineAmount(l.birim, l.miktar, l.fiyat);
         total += cents(l.tutar);
 
@@ -376,17 +389,11 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QStringLiteral("pGirCik"), l.miktar);
         insert.set(QStringLiteral("pOzelAcik1"), text(c.ozelAcik1));
         insert.set(QStringLiteral("pOzelAcik5"), text(l.detay.left(255)));
-        const Stored* was = l.savedRow >= 0 && l.savedRow < stored.size() ? &stored[l.savedRow] : nullptr;
         insert.set(QStringLiteral("pYazdir"), was ? std::max(l.yazdir, was->yazdir) : l.yazdir);
-        QVariant start = now;
-        if (isHourlyUnit(l.birim)) {
-            if (!l.start.isNull())
-                start = l.start;
-            else if (was && !was->tarih.isNull())
-                start = was->tarih;
-        }
         insert.set(QStringLiteral("pTarih"), start);
         insert.exec();
+        if (written)
+            *written << l;
     }
     return cents(total);
 }

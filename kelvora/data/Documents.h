@@ -146,9 +146,12 @@ struct LineHeader {
 // card look-up per distinct product code. A line saved before keeps the quantity the kitchen was
 // sent since and, priced by the hour, its start. A line's stored amount is quantity times price to the
 // cent, its VAT part comes from that stored amount; the returned document total is the sum of
-// the lines' `Tutar`, each to the cent, as the grid's footer shows it. The caller holds the
+// the lines' `Tutar`, each to the cent, as the grid's footer shows it. A line priced by the hour
+// is charged its minutes from its start to `now` (chargedQuantity), whatever it held. `written`,
+// when given, receives the lines as stored, each with its start. The caller holds the
 // transaction.
 double rewriteOrderLines(platform::Database& db, const LineHeader& header,
-                        const QList<OrderLine>& lines, const QDateTime& now);
+                        const QList<OrderLine>& lines, const QDateTime& now,
+                        QList<OrderLine>* written = nullptr);
 
 } // namespace kelvora::data

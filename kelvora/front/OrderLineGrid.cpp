@@ -248,6 +248,14 @@ void TOrderLineGrid::markSaved()
     unsaved_ = false;
 }
 
+void TOrderLineGrid::setStored(int row, double miktar, double tutar, const QVariant& start)
+{
+    const QScopedValueRollback quiet(storing_, true);
+    setValue(row, cxGrid1Miktar, miktar);
+    setValue(row, cxGrid1Tutar, tutar);
+    setLineStart(row, start);
+}
+
 QString TOrderLineGrid::text(int row, int column) const { return Field::toText(value(row, column)); }
 
 double TOrderLineGrid::number(int row, int column) const

@@ -586,22 +586,33 @@ void TSiparisForm1::suiButton6Click()
     g->setRecordCount(qStokKal1.recordCount());
     double total = 0, vat = 0;
     int i = 0;
+    const QDateTime now = platform::Clock::instance().now();
     for (qStokKal1.first(); !qStokKal1.eof(); qStokKal1.next(), ++i) {
         const auto f = [&](const char* name) { return qStokKal1.fieldByName(QString::fromLatin1(name)); };
+        const QString birim = f("Birim").asString();
+        const double fiyat = f("BFiyat").asFloat();
+        double miktar = f("Miktar").asFloat();
+        double tutar = f("BToplam").asFloat();
+        double kdvTop = f("BkdvTop").asFloat();
+        if (kelvora::data::isHourlyUnit(birim)) {
+            // Its minutes up to now, as the bill window shows them now.
+            miktar = kelvora::data::chargedQuantity(birim, miktar, f("Tarih").asDateTime(), now);
+            tutar = kelvora::data::lineAmount(birim, miktar, fiyat);
+            kdvTop = kelvora::data::lineVat(tutar, f("Bkdv").asFloat());
+            g->setLineStart(i, f("Tarih").value());
+        }
         g->setValue(i, TOrderLineGrid::cxGrid1Aciklama, f("Aciklama").asString().trimmed());
-        g->setValue(i, TOrderLineGrid::cxGrid1Miktar, f("Miktar").asFloat());
-        g->setValue(i, TOrderLineGrid::cxGrid1Birim, f("Birim").asString().trimmed());
-        g->setValue(i, TOrderLineGrid::cxGrid1Fiyat, f("BFiyat").asFloat());
-        g->setValue(i, TOrderLineGrid::cxGrid1Tutar, f("BToplam").asFloat());
+        g->setValue(i, TOrderLineGrid::cxGrid1Miktar, miktar);
+        g->setValue(i, TOrderLineGrid::cxGrid1Birim, birim.trimmed());
+        g->setValue(i, TOrderLineGrid::cxGrid1Fiyat, fiyat);
+        g->setValue(i, TOrderLineGrid::cxGrid1Tutar, tutar);
         g->setValue(i, TOrderLineGrid::cxGrid1Kdv, f("Bkdv").asFloat());
         g->setValue(i, TOrderLineGrid::cxGrid1Kod, f("Skodu").asString().trimmed());
         g->setValue(i, TOrderLineGrid::cxGrid1SId, f("Sid").asInteger());
         g->setValue(i, TOrderLineGrid::cxGrid1Detay, f("OzelAcik5").asString().trimmed());
         g->setValue(i, TOrderLineGrid::cxGrid1Yazdir, f("Yazdir").asFloat());
-        if (kelvora::data::isHourlyUnit(f("Birim").asString()))
-            g->setLineStart(i, f("Tarih").value());
-        total += f("BToplam").asFloat();
-        vat += f("BkdvTop").asFloat();
+        total += tutar;
+        vat += kdvTop;
     }
     qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(kelvora::data::cents(total));
     qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(kelvora::data::netAmount(total, discount));
@@ -625,6 +636,17 @@ void TSiparisForm1::cxGrid1TableView1DataControllerNewRecord(int row)
 }
 
 // ---- product entry
+
+int TSiparisForm1::addProductLine(const QString& aciklama, double miktar, const QString& birim, double fiyat,
+                                  double kdv, const QString& kod, qint64 sid, const QString& detay)
+{
+    // A line priced by the hour starts with the save and has no minutes before it, whatever
+    // quantity was typed: the bill window would charge it nothing at this moment either.
+    const QDateTime now = platform::Clock::instance().now();
+    const double q = kelvora::data::chargedQuantity(birim, miktar, now, now);
+    return cxGrid1TableView1->appendLine(aciklama, q, birim, fiyat, kelvora::data::lineAmount(birim, q, fiyat), kdv,
+                                         kod, sid, detay, 0);
+}
 
 void TSiparisForm1::refreshMenuEmptyTexts()
 {
@@ -733,9 +755,8 @@ void TSiparisForm1::BarkodGir()
             dlg.inform(problem);
             return;
         }
-        cxGrid1TableView1->appendLine(f("Aciklama").asString(), q, f("Birim").asString(), fiyat,
-                                      kelvora::data::lineAmount(f("Birim").asString(), q, fiyat), kdv, f("Kod").asString(),
-                                      f("Id").asInteger(), QString(), 0);
+        addProductLine(f("Aciklama").asString(), q, f("Birim").asString(), fiyat, kdv, f("Kod").asString(),
+                       f("Id").asInteger(), QString());
     }
     box->clear();
     box->setFocus();
@@ -844,6 +865,7 @@ void TSiparisForm1::Kaydet()
 
     auto& db = Menu1->ADOConnection1;
     const QDateTime now = platform::Clock::instance().now();
+    QList<kelvora::data::OrderLine> written;
     bool posted = false;
     using kelvora::data::OpenState;
     OpenState state = OpenState::Open;
@@ -857,8 +879,8 @@ void TSiparisForm1::Kaydet()
         state = kelvora::data::holdOpenDocument(db, h.fisNo);
         linesChanged = state == OpenState::Open && kelvora::data::linesStamp(db, h.fisNo) != linesWritten_;
         if (state == OpenState::Open && !linesChanged) {
-            const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
-            const kelvora::data::LinesStamp written = kelvora::data::linesStamp(db, h.fisNo);
+            const double total = kelvora::data::rewriteOrderLines(db, h, lines, now, &written);
+            const kelvora::data::LinesStamp writtenStamp = kelvora::data::linesStamp(db, h.fisNo);
             // The discount given in the bill window (or brought by "İncele >") stays taken from
             // the new total, checked against it: lines taken off may leave less than it.
             const int iIndirim = qStokIslem1.fieldIndex(QStringLiteral("Indirim"));
@@ -880,7 +902,10 @@ void TSiparisForm1::Kaydet()
                 qStokIslem1.post();
                 posted = true;
                 t.commit();
-                linesWritten_ = written;
+                linesWritten_ = writtenStamp;
+                // The grid shows what was stored: a line priced by the hour its minutes up to now.
+                for (int r = 0; r < written.size() && r < g->recordCount(); ++r)
+                    g->setStored(r, written[r].miktar, written[r].tutar, written[r].start);
                 g->markSaved();
             }
         }

@@ -345,6 +345,7 @@ INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, Bkdv
 UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
 )"));
     const QString start = QStringLiteral("2024-03-01T23:30:00.000");
+    test::FakeClock clock(QDateTime(QDate(2024, 3, 2), QTime(0, 15))); // 45 minutes on
     const auto hourly = [&](qint64 no) {
         return db("SELECT Tarih||'|'||BToplam FROM StokKal WHERE FisNo=%1 AND Birim='SAAT'", no).toString();
     };
@@ -368,7 +369,7 @@ UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
     EXPECT_EQ(hourly(no), start + QStringLiteral("|75.0"));
     EXPECT_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 90.0);
 
-    // A new line of that product starts now, at the minutes it is given.
+    // Minutes at the hourly price, the unit in any case.
     EXPECT_EQ(kelvora::data::lineAmount(QStringLiteral("saat"), 30, 100), 50.0);
 }
 
