@@ -107,6 +107,28 @@ void openOpenDocuments(Query& q)
     q.open();
 }
 
+namespace {
+const QString ListedLineCount = QStringLiteral("SatirSayisi");
+const QString ListedNewestLine = QStringLiteral("SonSatirId");
+} // namespace
+
+void openOpenDocumentList(Query& q)
+{
+    q.setSql(QStringLiteral("SELECT Stokisl.*,"
+                            " (SELECT COUNT(*) FROM StokKal Where StokKal.FisNo=Stokisl.Irsaliye_id) AS %1,"
+                            " (SELECT MAX(Id) FROM StokKal Where StokKal.FisNo=Stokisl.Irsaliye_id) AS %2"
+                            " FROM Stokisl Where Islem_Turu=:pTur Order By Irsaliye_id")
+                 .arg(ListedLineCount, ListedNewestLine));
+    q.setParam(QStringLiteral("pTur"), records::KindOpen);
+    q.open();
+}
+
+LinesStamp listedLinesStamp(const Query& q)
+{
+    return {platform::Field::toInteger(q.fieldValue(q.fieldIndex(ListedLineCount))),
+            platform::Field::toInteger(q.fieldValue(q.fieldIndex(ListedNewestLine)))};
+}
+
 bool claimTable(Database& db, qint64 tableId, qint64 docNo)
 {
     // Free (0) or reserved (-1): a reserved table's guests get their bill from the table menu.
@@ -142,16 +164,18 @@ void removeDocument(Database& db, qint64 docNo, qint64 tablesTo)
     t.commit();
 }
 
-RemoveResult removeOpenDocument(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling)
+RemoveResult removeOpenDocument(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling,
+                                const std::optional<LinesStamp>& seen)
 {
     platform::Transaction t(db);
-    const RemoveResult r = removeOpenDocumentHeld(db, docNo, tablesTo, spareFilling);
+    const RemoveResult r = removeOpenDocumentHeld(db, docNo, tablesTo, spareFilling, seen);
     if (r == RemoveResult::Removed)
         t.commit();
     return r;
 }
 
-RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling)
+RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling,
+                                    const std::optional<LinesStamp>& seen)
 {
     QString sql = QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId AND Islem_Turu=:pTur");
     QString cutoff;
@@ -175,6 +199,10 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
         }
         return RemoveResult::BeingFilled;
     }
+    // The header is held from its deletion on: lines merged or saved onto it meanwhile (already
+    // sent to the kitchen, never billed) would go with it.
+    if (seen && linesStamp(db, docNo) != *seen)
+        return RemoveResult::LinesChanged;
     deleteLines(db, docNo);
     moveTables(db, docNo, tablesTo);
     return RemoveResult::Removed;

@@ -46,6 +46,7 @@ using platform::Formatter;
 namespace {
 
 const QString SectionName = QStringLiteral("Siparis");
+const QString NotDeletedChanged = QStringLiteral("Bu sipariş başka bir terminalde değiştirildi; silinmedi.");
 
 // The grey text a grid shows in place of rows when it has none.
 QLabel* emptyText(QTableView* view, const QString& text, const QString& name)
@@ -272,7 +273,7 @@ void TSiparisForm1::openHeaderDatasets()
     qPlasiyer1.setSql(kelvora::data::WaitersSql);
     qPlasiyer1.open();
     kelvora::data::openOpenDocuments(qStokIslem1);
-    kelvora::data::openOpenDocuments(qTeslimat1);
+    kelvora::data::openOpenDocumentList(qTeslimat1);
 }
 
 void TSiparisForm1::discardUnsavedHeader()
@@ -498,12 +499,16 @@ void TSiparisForm1::suiButton8Click()
     // Its table is freed now rather than by some terminal's next clean-up. The list may be a
     // while old: a paid order, or a new one another terminal is filling, stays.
     using kelvora::data::RemoveResult;
-    const RemoveResult r = kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n, 0, true);
+    // Lines added to it since the list was read (a merge) would go unbilled with it.
+    const RemoveResult r = kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n, 0, true,
+                                                             kelvora::data::listedLinesStamp(qTeslimat1));
     requeryList();
     if (r == RemoveResult::NotOpen)
         platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; silinmedi."));
     else if (r == RemoveResult::BeingFilled)
         platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde dolduruluyor; silinmedi."));
+    else if (r == RemoveResult::LinesChanged)
+        platform::Dialogs::instance().inform(NotDeletedChanged);
 }
 
 void TSiparisForm1::suiButton7Click()
@@ -773,10 +778,16 @@ void TSiparisForm1::suiButton2Click()
     if (!platform::Dialogs::instance().confirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?")))
         return;
     // The tables are found by the document they hold, never from the owner code. A document
-    // another terminal has paid meanwhile is no longer this window's to delete.
-    if (const qint64 n = currentDocNo(); n > 0
-        && kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n) == kelvora::data::RemoveResult::NotOpen)
+    // another terminal has paid, or given lines this window never saw (a merge), is no longer
+    // this window's to delete.
+    using kelvora::data::RemoveResult;
+    const qint64 n = currentDocNo();
+    const RemoveResult r = n > 0 ? kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n, 0, false, linesWritten_)
+                                 : RemoveResult::Gone;
+    if (r == RemoveResult::NotOpen)
         platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; silinmedi."));
+    else if (r == RemoveResult::LinesChanged)
+        platform::Dialogs::instance().inform(NotDeletedChanged);
     unsavedDocNo_ = 0;
     if (qStokIslem1.isEditing())
         qStokIslem1.cancel();
