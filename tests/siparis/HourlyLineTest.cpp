@@ -39,6 +39,17 @@ TEST(HourlyLine, OrderAndBillWindowsChargeItAlikeAtOneMoment)
 {
     BillTerminal t; // 00:15:30; table M1's billiard runs since 23:30
     Ui::TSiparisForm1& order = *SiparisForm1->ui;
+    // The order saved, then its table's bill opened at the same moment: the billiard as the
+    // order window shows it after the save, and as the bill window shows it.
+    const auto savedAndOpened = [&](const QString& table) {
+        BillTerminal::click(order.suiButton1);
+        EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+        const QString shown = orderLine(QStringLiteral("BLD"));
+        SiparisForm1->close();
+        t.tick();
+        t.openBill(table);
+        return shown + QStringLiteral(" ~ ") + billLine(t, QStringLiteral("BLD"));
+    };
 
     // A billiard started on the free table M3 with "1" in the quantity box: no minutes yet.
     QTest::mouseClick(t.button(QStringLiteral("M3")), Qt::LeftButton);
@@ -49,13 +60,7 @@ TEST(HourlyLine, OrderAndBillWindowsChargeItAlikeAtOneMoment)
     EXPECT_EQ(orderLine(QStringLiteral("BLD")), QStringLiteral("0|0,00"));
     order.cxDBLookupComboBox1->setCurrentIndex(0);
     emit order.cxDBLookupComboBox1->activated(0);
-    BillTerminal::click(order.suiButton1);
-    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
-    EXPECT_EQ(orderLine(QStringLiteral("BLD")), QStringLiteral("0|0,00"));
-    SiparisForm1->close();
-    t.tick();
-    t.openBill(QStringLiteral("M3"));
-    EXPECT_EQ(billLine(t, QStringLiteral("BLD")), QStringLiteral("0|0,00"));
+    EXPECT_EQ(savedAndOpened(QStringLiteral("M3")), QStringLiteral("0|0,00 ~ 0|0,00"));
     BillTerminal::click(t.bill().RzToolButton2);
 
     // 01:00:30: M1's bill reviewed into a new order counts 90 minutes, whatever was stored.
@@ -71,13 +76,7 @@ TEST(HourlyLine, OrderAndBillWindowsChargeItAlikeAtOneMoment)
 
     // 01:10:30: saved, and opened in the bill window at that moment: 100 minutes in both.
     t.clock.set(QDateTime(QDate(2024, 3, 2), QTime(1, 10, 30)));
-    BillTerminal::click(order.suiButton1);
-    ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
-    EXPECT_EQ(orderLine(QStringLiteral("BLD")), QStringLiteral("100|166,67"));
-    SiparisForm1->close();
-    t.tick();
-    t.openBill(QStringLiteral("M1"));
-    EXPECT_EQ(billLine(t, QStringLiteral("BLD")), QStringLiteral("100|166,67"));
+    EXPECT_EQ(savedAndOpened(QStringLiteral("M1")), QStringLiteral("100|166,67 ~ 100|166,67"));
     t.dialogs.verify();
 }
 
