@@ -286,6 +286,11 @@ int elapsedMinutes(const QDateTime& start, const QDateTime& now)
     return int(elapsed / 60000);
 }
 
+double chargedQuantity(const QString& birim, double quantity, const QDateTime& start, const QDateTime& now)
+{
+    return isHourlyUnit(birim) ? elapsedMinutes(start, now) : quantity;
+}
+
 double BillLine::amount() const { return lineAmount(birim, miktar, fiyat); }
 
 double BillLine::vat() const { return lineVat(amount(), kdv); }
@@ -392,8 +397,7 @@ OpenedBill openBill(Query& header, Query& lines, qint64 docNo, const QDateTime& 
     r.lines.reserve(lines.recordCount());
     for (int row = 0; row < lines.recordCount(); ++row) {
         BillLine l = readLine(lines, row, c);
-        if (l.hourly())
-            l.miktar = elapsedMinutes(l.basla, now);
+        l.miktar = chargedQuantity(l.birim, l.miktar, l.basla, now);
         // Another program may have written the line: amounts that are no numbers would be
         // stored and charged. Nothing is written before every line is known to be sound.
         if (const QString problem = lineProblem(l.birim, l.miktar, l.fiyat, l.kdv); !problem.isEmpty()) {

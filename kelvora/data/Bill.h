@@ -23,6 +23,10 @@ namespace kelvora::data {
 // Whole minutes from the start's time of day to now's time of day, across midnight (so a start
 // of 23:30 and a now of 00:15 give 45); the dates and the seconds left over are dropped.
 int elapsedMinutes(const QDateTime& start, const QDateTime& now);
+// The quantity a line is charged at `now`: a line priced by the hour the whole minutes since its
+// start, whatever it held before; any other line its own quantity. The bill window's opening and
+// the order window both charge by this, the amount then following from lineAmount().
+double chargedQuantity(const QString& birim, double quantity, const QDateTime& start, const QDateTime& now);
 
 struct BillLine {
     // The grid's nine columns (Tutar is amount()).

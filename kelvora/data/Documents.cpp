@@ -1,6 +1,7 @@
 #include "kelvora/data/Documents.h"
 
 #include "kelvora/data/Batch.h"
+#include "kelvora/data/Bill.h"
 #include "kelvora/data/Money.h"
 #include "kelvora/data/Records.h"
 
@@ -106,6 +107,28 @@ void openOpenDocuments(Query& q)
     q.open();
 }
 
+namespace {
+const QString ListedLineCount = QStringLiteral("SatirSayisi");
+const QString ListedNewestLine = QStringLiteral("SonSatirId");
+} // namespace
+
+void openOpenDocumentList(Query& q)
+{
+    q.setSql(QStringLiteral("SELECT Stokisl.*,"
+                            " (SELECT COUNT(*) FROM StokKal Where StokKal.FisNo=Stokisl.Irsaliye_id) AS %1,"
+                            " (SELECT MAX(Id) FROM StokKal Where StokKal.FisNo=Stokisl.Irsaliye_id) AS %2"
+                            " FROM Stokisl Where Islem_Turu=:pTur Order By Irsaliye_id")
+                 .arg(ListedLineCount, ListedNewestLine));
+    q.setParam(QStringLiteral("pTur"), records::KindOpen);
+    q.open();
+}
+
+LinesStamp listedLinesStamp(const Query& q)
+{
+    return {platform::Field::toInteger(q.fieldValue(q.fieldIndex(ListedLineCount))),
+            platform::Field::toInteger(q.fieldValue(q.fieldIndex(ListedNewestLine)))};
+}
+
 bool claimTable(Database& db, qint64 tableId, qint64 docNo)
 {
     // Free (0) or reserved (-1): a reserved table's guests get their bill from the table menu.
@@ -141,16 +164,18 @@ void removeDocument(Database& db, qint64 docNo, qint64 tablesTo)
     t.commit();
 }
 
-RemoveResult removeOpenDocument(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling)
+RemoveResult removeOpenDocument(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling,
+                                const std::optional<LinesStamp>& seen)
 {
     platform::Transaction t(db);
-    const RemoveResult r = removeOpenDocumentHeld(db, docNo, tablesTo, spareFilling);
+    const RemoveResult r = removeOpenDocumentHeld(db, docNo, tablesTo, spareFilling, seen);
     if (r == RemoveResult::Removed)
         t.commit();
     return r;
 }
 
-RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling)
+RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo, bool spareFilling,
+                                    const std::optional<LinesStamp>& seen)
 {
     QString sql = QStringLiteral("DELETE FROM Stokisl Where Irsaliye_id=:pId AND Islem_Turu=:pTur");
     QString cutoff;
@@ -174,6 +199,10 @@ RemoveResult removeOpenDocumentHeld(Database& db, qint64 docNo, qint64 tablesTo,
         }
         return RemoveResult::BeingFilled;
     }
+    // The header is held from its deletion on: lines merged or saved onto it meanwhile (already
+    // sent to the kitchen, never billed) would go with it.
+    if (seen && linesStamp(db, docNo) != *seen)
+        return RemoveResult::LinesChanged;
     deleteLines(db, docNo);
     moveTables(db, docNo, tablesTo);
     return RemoveResult::Removed;
@@ -283,7 +312,7 @@ LinesStamp linesStamp(Database& db, qint64 docNo)
 }
 
 double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLine>& lines,
-                        const QDateTime& now)
+                        const QDateTime& now, QList<OrderLine>* written)
 {
     // The lines as this window last wrote them (the caller has checked that nobody else wrote
     // since): a line written again keeps what happened to it meanwhile, the quantity the kitchen
@@ -328,7 +357,19 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QString::fromLatin1(empty), text(QString()));
 
     double total = 0;
-    for (const OrderLine& l : lines) {
+    for (OrderLine l : lines) {
+        const Stored* was = l.savedRow >= 0 && l.savedRow < stored.size() ? &stored[l.savedRow] : nullptr;
+        QVariant start = now;
+        if (isHourlyUnit(l.birim)) {
+            if (!l.start.isNull())
+                start = l.start;
+            else if (was && !was->tarih.isNull())
+                start = was->tarih;
+            // Charged by the clock, as the bill window charges it at this moment.
+            l.miktar = chargedQuantity(l.birim, l.miktar, platform::Field::toDateTime(start), now);
+            l.tutar = lineAmount(l.birim, l.miktar, l.fiyat);
+            l.start = start;
+        }
         const double amount = lineAmount(l.birim, l.miktar, l.fiyat);
         total += cents(l.tutar);
 
@@ -376,17 +417,11 @@ double rewriteOrderLines(Database& db, const LineHeader& h, const QList<OrderLin
         insert.set(QStringLiteral("pGirCik"), l.miktar);
         insert.set(QStringLiteral("pOzelAcik1"), text(c.ozelAcik1));
         insert.set(QStringLiteral("pOzelAcik5"), text(l.detay.left(255)));
-        const Stored* was = l.savedRow >= 0 && l.savedRow < stored.size() ? &stored[l.savedRow] : nullptr;
         insert.set(QStringLiteral("pYazdir"), was ? std::max(l.yazdir, was->yazdir) : l.yazdir);
-        QVariant start = now;
-        if (isHourlyUnit(l.birim)) {
-            if (!l.start.isNull())
-                start = l.start;
-            else if (was && !was->tarih.isNull())
-                start = was->tarih;
-        }
         insert.set(QStringLiteral("pTarih"), start);
         insert.exec();
+        if (written)
+            *written << l;
     }
     return cents(total);
 }

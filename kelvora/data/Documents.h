@@ -19,8 +19,24 @@ namespace kelvora::data {
 inline const QString WaitersSql = QStringLiteral("SELECT * FROM Plasiyerler Order By Id  ");
 
 // Opens the dataset on every open document (bill or order not yet paid): the order window's
-// header dataset and its open-order list.
+// header dataset.
 void openOpenDocuments(platform::Query& q);
+
+// A document's lines as stored: how many, and the newest identity among them. Writers of lines
+// insert new rows (identities are never used twice) or move rows between documents, so another
+// writer's change shows here; marking lines sent does not.
+struct LinesStamp {
+    qint64 count = 0;
+    qint64 newest = 0;
+    bool operator==(const LinesStamp&) const = default;
+};
+LinesStamp linesStamp(platform::Database& db, qint64 docNo);
+
+// The same for the open-order list, each document with the stamp of its lines as read, so that
+// what is done to a listed document is decided on what the list showed.
+void openOpenDocumentList(platform::Query& q);
+// The stamp of the list's current document, as the list read it.
+LinesStamp listedLinesStamp(const platform::Query& q);
 
 // A header stays without owner until its first save, so a terminal filling one cannot be told
 // from one that was abandoned by its owner columns. While a window fills a header it keeps the
@@ -62,15 +78,19 @@ enum class RemoveResult {
     Gone,        // no such document (any more): nothing to remove
     NotOpen,     // paid meanwhile: kept
     BeingFilled, // a new header another terminal is filling now: kept
+    LinesChanged, // its lines are no longer those the user saw (a merge, another save): kept
 };
 // Removes the document as removeDocument does, but only while it is still an open bill or
-// order and, with spareFilling, not while another terminal fills it (no owner, a fresh mark).
-// Anything but Removed changes nothing.
+// order, with spareFilling not while another terminal fills it (no owner, a fresh mark), and
+// with `seen` only while its lines are still those the user saw. Anything but Removed changes
+// nothing.
 RemoveResult removeOpenDocument(platform::Database& db, qint64 docNo, qint64 tablesTo = 0,
-                                bool spareFilling = false);
+                                bool spareFilling = false,
+                                const std::optional<LinesStamp>& seen = std::nullopt);
 // The same within the caller's transaction (which it rolls back on anything but Removed).
 RemoveResult removeOpenDocumentHeld(platform::Database& db, qint64 docNo, qint64 tablesTo,
-                                    bool spareFilling);
+                                    bool spareFilling,
+                                    const std::optional<LinesStamp>& seen = std::nullopt);
 
 // Whether the document is a new header that a terminal is filling now (see FillingMarkColumn).
 bool beingFilled(platform::Database& db, qint64 docNo);
@@ -121,16 +141,6 @@ struct OrderLine {
     int savedRow = -1;
 };
 
-// A document's lines as stored: how many, and the newest identity among them. Writers of lines
-// insert new rows (identities are never used twice) or move rows between documents, so another
-// writer's change shows here; marking lines sent does not.
-struct LinesStamp {
-    qint64 count = 0;
-    qint64 newest = 0;
-    bool operator==(const LinesStamp&) const = default;
-};
-LinesStamp linesStamp(platform::Database& db, qint64 docNo);
-
 // The header values every line carries.
 struct LineHeader {
     qint64 fisNo = 0;
@@ -146,9 +156,12 @@ struct LineHeader {
 // card look-up per distinct product code. A line saved before keeps the quantity the kitchen was
 // sent since and, priced by the hour, its start. A line's stored amount is quantity times price to the
 // cent, its VAT part comes from that stored amount; the returned document total is the sum of
-// the lines' `Tutar`, each to the cent, as the grid's footer shows it. The caller holds the
+// the lines' `Tutar`, each to the cent, as the grid's footer shows it. A line priced by the hour
+// is charged its minutes from its start to `now` (chargedQuantity), whatever it held. `written`,
+// when given, receives the lines as stored, each with its start. The caller holds the
 // transaction.
 double rewriteOrderLines(platform::Database& db, const LineHeader& header,
-                        const QList<OrderLine>& lines, const QDateTime& now);
+                        const QList<OrderLine>& lines, const QDateTime& now,
+                        QList<OrderLine>* written = nullptr);
 
 } // namespace kelvora::data

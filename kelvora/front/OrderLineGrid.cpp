@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -132,8 +133,11 @@ TOrderLineGrid::TOrderLineGrid(QWidget* parent)
     table_->installEventFilter(this);
     footer_->setFrameShape(QFrame::StyledPanel);
     connect(table_, &QTableWidget::itemChanged, this, [this] {
-        unsaved_ = true;
         updateFooter();
+        if (storing_)
+            return;
+        unsaved_ = true;
+        emit linesChanged();
     });
     updateFooter();
 }
@@ -162,9 +166,11 @@ void TOrderLineGrid::setRecordCount(int count)
     for (int r = before; r < table_->rowCount(); ++r)
         for (int c = 0; c < ColumnCount; ++c)
             table_->setItem(r, c, new QTableWidgetItem);
-    if (table_->rowCount() != before)
-        unsaved_ = table_->rowCount() > 0;
     updateFooter();
+    if (table_->rowCount() != before) {
+        unsaved_ = table_->rowCount() > 0;
+        emit linesChanged();
+    }
 }
 
 QVariant TOrderLineGrid::value(int row, int column) const
@@ -235,10 +241,19 @@ int TOrderLineGrid::savedRow(int row) const
 
 void TOrderLineGrid::markSaved()
 {
+    const QScopedValueRollback quiet(storing_, true);
     for (int r = 0; r < recordCount(); ++r)
         if (QTableWidgetItem* it = table_->item(r, cxGrid1Kod))
             it->setData(Qt::UserRole, r);
     unsaved_ = false;
+}
+
+void TOrderLineGrid::setStored(int row, double miktar, double tutar, const QVariant& start)
+{
+    const QScopedValueRollback quiet(storing_, true);
+    setValue(row, cxGrid1Miktar, miktar);
+    setValue(row, cxGrid1Tutar, tutar);
+    setLineStart(row, start);
 }
 
 QString TOrderLineGrid::text(int row, int column) const { return Field::toText(value(row, column)); }
@@ -267,9 +282,11 @@ void TOrderLineGrid::deleteSelectedRows()
         rows << focusedRow();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         table_->removeRow(*it);
-    if (!rows.isEmpty())
-        unsaved_ = true;
     updateFooter();
+    if (!rows.isEmpty()) {
+        unsaved_ = true;
+        emit linesChanged();
+    }
 }
 
 int TOrderLineGrid::focusedRow() const { return table_->currentRow(); }

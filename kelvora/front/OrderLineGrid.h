@@ -41,6 +41,9 @@ public:
     // The row's place among the document's lines at the last save (-1: not saved since).
     int savedRow(int row) const;
     void markSaved();
+    // The quantity and amount a row was stored with, and its start: what a save wrote, which
+    // is no change of the lines.
+    void setStored(int row, double miktar, double tutar, const QVariant& start);
     // Lines added, changed or taken off since the last save or since the grid was emptied, with
     // lines left to lose.
     bool hasUnsavedLines() const { return unsaved_ && recordCount() > 0; }
@@ -72,6 +75,8 @@ public:
 
 signals:
     void newRecord(int row);
+    // A line was added, taken off or changed (not by markSaved or setStored).
+    void linesChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,4 +87,6 @@ private:
     QTableWidget* table_;
     QLabel* footer_;
     bool unsaved_ = false;
+    // What the grid does to itself for a save: no change of the lines.
+    bool storing_ = false;
 };

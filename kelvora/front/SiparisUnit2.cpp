@@ -46,6 +46,7 @@ using platform::Formatter;
 namespace {
 
 const QString SectionName = QStringLiteral("Siparis");
+const QString NotDeletedChanged = QStringLiteral("Bu sipariş başka bir terminalde değiştirildi; silinmedi.");
 
 // The grey text a grid shows in place of rows when it has none.
 QLabel* emptyText(QTableView* view, const QString& text, const QString& name)
@@ -171,6 +172,11 @@ TSiparisForm1::TSiparisForm1(QWidget* parent)
     ui->linesLayout->addWidget(cxGrid1TableView1);
     connect(cxGrid1TableView1, &TOrderLineGrid::newRecord, this,
             &TSiparisForm1::cxGrid1TableView1DataControllerNewRecord);
+    // Lines changed after a save are saved as a header change is: "Kaydet" is there for them.
+    connect(cxGrid1TableView1, &TOrderLineGrid::linesChanged, this, [this] {
+        if (qStokIslem1.isActive() && qStokIslem1.currentRow() >= 0)
+            ui->suiButton1->setEnabled(true);
+    });
 
     // Header dataset events.
     platform::connectGuarded(&qStokIslem1, &platform::Query::afterInsert, this, &TSiparisForm1::qStokIslem1AfterInsert);
@@ -267,7 +273,7 @@ void TSiparisForm1::openHeaderDatasets()
     qPlasiyer1.setSql(kelvora::data::WaitersSql);
     qPlasiyer1.open();
     kelvora::data::openOpenDocuments(qStokIslem1);
-    kelvora::data::openOpenDocuments(qTeslimat1);
+    kelvora::data::openOpenDocumentList(qTeslimat1);
 }
 
 void TSiparisForm1::discardUnsavedHeader()
@@ -493,12 +499,16 @@ void TSiparisForm1::suiButton8Click()
     // Its table is freed now rather than by some terminal's next clean-up. The list may be a
     // while old: a paid order, or a new one another terminal is filling, stays.
     using kelvora::data::RemoveResult;
-    const RemoveResult r = kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n, 0, true);
+    // Lines added to it since the list was read (a merge) would go unbilled with it.
+    const RemoveResult r = kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n, 0, true,
+                                                             kelvora::data::listedLinesStamp(qTeslimat1));
     requeryList();
     if (r == RemoveResult::NotOpen)
         platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; silinmedi."));
     else if (r == RemoveResult::BeingFilled)
         platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde dolduruluyor; silinmedi."));
+    else if (r == RemoveResult::LinesChanged)
+        platform::Dialogs::instance().inform(NotDeletedChanged);
 }
 
 void TSiparisForm1::suiButton7Click()
@@ -582,22 +592,33 @@ void TSiparisForm1::suiButton6Click()
     g->setRecordCount(qStokKal1.recordCount());
     double total = 0, vat = 0;
     int i = 0;
+    const QDateTime now = platform::Clock::instance().now();
     for (qStokKal1.first(); !qStokKal1.eof(); qStokKal1.next(), ++i) {
         const auto f = [&](const char* name) { return qStokKal1.fieldByName(QString::fromLatin1(name)); };
+        const QString birim = f("Birim").asString();
+        const double fiyat = f("BFiyat").asFloat();
+        double miktar = f("Miktar").asFloat();
+        double tutar = f("BToplam").asFloat();
+        double kdvTop = f("BkdvTop").asFloat();
+        if (kelvora::data::isHourlyUnit(birim)) {
+            // Its minutes up to now, as the bill window shows them now.
+            miktar = kelvora::data::chargedQuantity(birim, miktar, f("Tarih").asDateTime(), now);
+            tutar = kelvora::data::lineAmount(birim, miktar, fiyat);
+            kdvTop = kelvora::data::lineVat(tutar, f("Bkdv").asFloat());
+            g->setLineStart(i, f("Tarih").value());
+        }
         g->setValue(i, TOrderLineGrid::cxGrid1Aciklama, f("Aciklama").asString().trimmed());
-        g->setValue(i, TOrderLineGrid::cxGrid1Miktar, f("Miktar").asFloat());
-        g->setValue(i, TOrderLineGrid::cxGrid1Birim, f("Birim").asString().trimmed());
-        g->setValue(i, TOrderLineGrid::cxGrid1Fiyat, f("BFiyat").asFloat());
-        g->setValue(i, TOrderLineGrid::cxGrid1Tutar, f("BToplam").asFloat());
+        g->setValue(i, TOrderLineGrid::cxGrid1Miktar, miktar);
+        g->setValue(i, TOrderLineGrid::cxGrid1Birim, birim.trimmed());
+        g->setValue(i, TOrderLineGrid::cxGrid1Fiyat, fiyat);
+        g->setValue(i, TOrderLineGrid::cxGrid1Tutar, tutar);
         g->setValue(i, TOrderLineGrid::cxGrid1Kdv, f("Bkdv").asFloat());
         g->setValue(i, TOrderLineGrid::cxGrid1Kod, f("Skodu").asString().trimmed());
         g->setValue(i, TOrderLineGrid::cxGrid1SId, f("Sid").asInteger());
         g->setValue(i, TOrderLineGrid::cxGrid1Detay, f("OzelAcik5").asString().trimmed());
         g->setValue(i, TOrderLineGrid::cxGrid1Yazdir, f("Yazdir").asFloat());
-        if (kelvora::data::isHourlyUnit(f("Birim").asString()))
-            g->setLineStart(i, f("Tarih").value());
-        total += f("BToplam").asFloat();
-        vat += f("BkdvTop").asFloat();
+        total += tutar;
+        vat += kdvTop;
     }
     qStokIslem1.fieldByName(QStringLiteral("AraToplam")).setValue(kelvora::data::cents(total));
     qStokIslem1.fieldByName(QStringLiteral("Toplam")).setValue(kelvora::data::netAmount(total, discount));
@@ -621,6 +642,17 @@ void TSiparisForm1::cxGrid1TableView1DataControllerNewRecord(int row)
 }
 
 // ---- product entry
+
+int TSiparisForm1::addProductLine(const QString& aciklama, double miktar, const QString& birim, double fiyat,
+                                  double kdv, const QString& kod, qint64 sid, const QString& detay)
+{
+    // A line priced by the hour starts with the save and has no minutes before it, whatever
+    // quantity was typed: the bill window would charge it nothing at this moment either.
+    const QDateTime now = platform::Clock::instance().now();
+    const double q = kelvora::data::chargedQuantity(birim, miktar, now, now);
+    return cxGrid1TableView1->appendLine(aciklama, q, birim, fiyat, kelvora::data::lineAmount(birim, q, fiyat), kdv,
+                                         kod, sid, detay, 0);
+}
 
 void TSiparisForm1::refreshMenuEmptyTexts()
 {
@@ -729,9 +761,8 @@ void TSiparisForm1::BarkodGir()
             dlg.inform(problem);
             return;
         }
-        cxGrid1TableView1->appendLine(f("Aciklama").asString(), q, f("Birim").asString(), fiyat,
-                                      kelvora::data::lineAmount(f("Birim").asString(), q, fiyat), kdv, f("Kod").asString(),
-                                      f("Id").asInteger(), QString(), 0);
+        addProductLine(f("Aciklama").asString(), q, f("Birim").asString(), fiyat, kdv, f("Kod").asString(),
+                       f("Id").asInteger(), QString());
     }
     box->clear();
     box->setFocus();
@@ -748,10 +779,16 @@ void TSiparisForm1::suiButton2Click()
     if (!platform::Dialogs::instance().confirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?")))
         return;
     // The tables are found by the document they hold, never from the owner code. A document
-    // another terminal has paid meanwhile is no longer this window's to delete.
-    if (const qint64 n = currentDocNo(); n > 0
-        && kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n) == kelvora::data::RemoveResult::NotOpen)
+    // another terminal has paid, or given lines this window never saw (a merge), is no longer
+    // this window's to delete.
+    using kelvora::data::RemoveResult;
+    const qint64 n = currentDocNo();
+    const RemoveResult r = n > 0 ? kelvora::data::removeOpenDocument(Menu1->ADOConnection1, n, 0, false, linesWritten_)
+                                 : RemoveResult::Gone;
+    if (r == RemoveResult::NotOpen)
         platform::Dialogs::instance().inform(QStringLiteral("Bu sipariş başka bir terminalde tahsil edilmiş; silinmedi."));
+    else if (r == RemoveResult::LinesChanged)
+        platform::Dialogs::instance().inform(NotDeletedChanged);
     unsavedDocNo_ = 0;
     if (qStokIslem1.isEditing())
         qStokIslem1.cancel();
@@ -840,6 +877,7 @@ void TSiparisForm1::Kaydet()
 
     auto& db = Menu1->ADOConnection1;
     const QDateTime now = platform::Clock::instance().now();
+    QList<kelvora::data::OrderLine> written;
     bool posted = false;
     using kelvora::data::OpenState;
     OpenState state = OpenState::Open;
@@ -853,8 +891,8 @@ void TSiparisForm1::Kaydet()
         state = kelvora::data::holdOpenDocument(db, h.fisNo);
         linesChanged = state == OpenState::Open && kelvora::data::linesStamp(db, h.fisNo) != linesWritten_;
         if (state == OpenState::Open && !linesChanged) {
-            const double total = kelvora::data::rewriteOrderLines(db, h, lines, now);
-            const kelvora::data::LinesStamp written = kelvora::data::linesStamp(db, h.fisNo);
+            const double total = kelvora::data::rewriteOrderLines(db, h, lines, now, &written);
+            const kelvora::data::LinesStamp writtenStamp = kelvora::data::linesStamp(db, h.fisNo);
             // The discount given in the bill window (or brought by "İncele >") stays taken from
             // the new total, checked against it: lines taken off may leave less than it.
             const int iIndirim = qStokIslem1.fieldIndex(QStringLiteral("Indirim"));
@@ -876,7 +914,10 @@ void TSiparisForm1::Kaydet()
                 qStokIslem1.post();
                 posted = true;
                 t.commit();
-                linesWritten_ = written;
+                linesWritten_ = writtenStamp;
+                // The grid shows what was stored: a line priced by the hour its minutes up to now.
+                for (int r = 0; r < written.size() && r < g->recordCount(); ++r)
+                    g->setStored(r, written[r].miktar, written[r].tutar, written[r].start);
                 g->markSaved();
             }
         }
@@ -912,13 +953,16 @@ void TSiparisForm1::Kaydet()
 
 void TSiparisForm1::suiButton5Click()
 {
+    if (!mayDropUnsavedLines())
+        return;
     kelvora::data::queueForKitchen(Menu1->ADOConnection1, currentDocNo(), kelvora::records::QueuedFromOrderPrint);
     Menu1->SiparisGir();
 }
 
 void TSiparisForm1::YaziciMenuClick(QAction* item)
 {
-    if (!item)
+    // The kitchen gets the document as stored: lines not saved would not reach it.
+    if (!item || !mayDropUnsavedLines())
         return;
     kelvora::data::queueForKitchen(Menu1->ADOConnection1, currentDocNo(), item->data().toLongLong());
 }

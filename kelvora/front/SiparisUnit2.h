@@ -90,6 +90,9 @@ public:
     void qStokGrup1AfterScroll();
     void cxGrid2DBTableView1DblClick();
     void BarkodGir(); // Enter in the code box or the quantity box
+    // Appends a line of a product as it is charged now (the code entry, the add-product window).
+    int addProductLine(const QString& aciklama, double miktar, const QString& birim, double fiyat, double kdv,
+                       const QString& kod, qint64 sid, const QString& detay);
 
     // Opens the printer menu at a screen position (the right button of the three buttons).
     void popupPrinterMenu(const QPoint& globalPos);

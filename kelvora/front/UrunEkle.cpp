@@ -144,11 +144,9 @@ void TUrunEkle1::UrunEkler()
         platform::Dialogs::instance().inform(problem);
         return;
     }
-    SiparisForm1->cxGrid1TableView1->appendLine(
-        withoutTrailingBlanks(platform::Field::toText(f("Aciklama"))) + u' ' + portion, miktar,
-        platform::Field::toText(f("Birim")), *p, kelvora::data::lineAmount(platform::Field::toText(f("Birim")), miktar, *p), kdv,
-        platform::Field::toText(f("Kod")), platform::Field::toInteger(f("Id")),
-        ui->cxMemo1->toPlainText().left(255), 0);
+    SiparisForm1->addProductLine(withoutTrailingBlanks(platform::Field::toText(f("Aciklama"))) + u' ' + portion, miktar,
+                                 platform::Field::toText(f("Birim")), *p, kdv, platform::Field::toText(f("Kod")),
+                                 platform::Field::toInteger(f("Id")), ui->cxMemo1->toPlainText().left(255));
     ui->cxSpinEdit1->setValue(1);
     close();
 }

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTableWidget>
+
+#include <functional>
 
 using namespace siparis;
 
@@ -108,11 +111,14 @@ TEST_F(SaveTest, TableBillFromNewBillToKitchenQueue)
     EXPECT_EQ(db("SELECT Yazdir||'|'||Yazici FROM Yazici ORDER BY Id DESC").toString(), QStringLiteral("%1|%2").arg(no).arg(bar));
     EXPECT_EQ(w().currentDocNo(), no);
 
-    // A line added after the save waits for a header change to enable "Kaydet"; "Yazdır"
-    // queues with 1 and leaves the window on a fresh table-less order, without that line.
+    // A line added after the save enables "Kaydet" as a header change does; "Yazdır" asks before
+    // it leaves that line unsaved, then queues with 1 and leaves the window on a fresh
+    // table-less order, without that line.
     grid().appendLine(QStringLiteral("Ayran"), 1, QStringLiteral("ADET"), 12, 12, 18, QStringLiteral("K2"), 2);
-    EXPECT_FALSE(button("suiButton1")->isEnabled());
+    EXPECT_TRUE(button("suiButton1")->isEnabled());
+    dialogs.expectConfirm(QStringLiteral("Kaydedilmemiş ürünler silinecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
     click(button("suiButton5"));
+    dialogs.verify();
     EXPECT_EQ(db("SELECT Yazdir||'|'||Yazici FROM Yazici ORDER BY Id DESC").toString(), QStringLiteral("%1|1").arg(no));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Yazici"), 2);
     EXPECT_NE(w().currentDocNo(), no);
@@ -120,6 +126,78 @@ TEST_F(SaveTest, TableBillFromNewBillToKitchenQueue)
     EXPECT_EQ(grid().recordCount(), 0);
     EXPECT_EQ(edit("cxDBButtonEdit1")->text(), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 3);
+}
+
+// Lines changed after a save (added, taken off, a quantity typed) are saved with "Kaydet" at
+// once; "Yazdır" and the printer menu ask before they leave them out, and "Hayır" keeps them.
+TEST_F(SaveTest, LinesChangedAfterASaveAreSavedAndNotDroppedUnasked)
+{
+    const QString question = QStringLiteral("Kaydedilmemiş ürünler silinecek Emin misiniz?");
+    QTableWidget* view = grid().table();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        QString stored;
+    } const cases[] = {
+        {"added by its code",
+         [&] {
+             QTest::keyClicks(edit("cxTextEdit1"), QStringLiteral("K2"));
+             QTest::keyClick(edit("cxTextEdit1"), Qt::Key_Return);
+         },
+         QStringLiteral("Köfte:2.0,Ayran:1.0,Ayran:1.0")},
+        {"taken off",
+         [&] {
+             view->selectRow(0);
+             dialogs.expectConfirm(QStringLiteral(" Silmek İstediğinize Emin misiniz?"), testsupport::DlgAnswer::Yes);
+             click(button("suiButton4"));
+         },
+         QStringLiteral("Ayran:1.0")},
+        {"quantity typed",
+         [&] {
+             view->setFocus();
+             view->setCurrentIndex(view->model()->index(0, TOrderLineGrid::cxGrid1Miktar));
+             view->edit(view->currentIndex());
+             QWidget* editor = view->indexWidget(view->currentIndex());
+             ASSERT_NE(editor, nullptr);
+             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(editor, QStringLiteral("3"));
+             QTest::keyClick(editor, Qt::Key_Return);
+             // The editor hands its value over once the key is handled.
+             QCoreApplication::sendPostedEvents();
+         },
+         QStringLiteral("Köfte:3.0,Ayran:1.0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+        const qint64 no = w().currentDocNo();
+        addTwoLines();
+        click(button("suiButton1"));
+        ASSERT_EQ(buttons(), (Buttons{false, true, true}));
+
+        c.change();
+        EXPECT_TRUE(button("suiButton1")->isEnabled());
+        dialogs.expectConfirm(question, testsupport::DlgAnswer::No);
+        click(button("suiButton5"));
+        dialogs.expectConfirm(question, testsupport::DlgAnswer::No);
+        w().suiPopupMenu2->actions().first()->trigger();
+        dialogs.verify();
+        EXPECT_EQ(w().currentDocNo(), no);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Yazici"), 0);
+
+        click(button("suiButton1"));
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(db("SELECT group_concat(Aciklama||':'||Miktar) FROM (SELECT Aciklama, Miktar FROM StokKal WHERE FisNo=%1 ORDER BY Id)", no).toString(),
+                  c.stored);
+        EXPECT_EQ(buttons(), (Buttons{false, true, true}));
+        // Nothing left unsaved: printed without a question.
+        click(button("suiButton5"));
+        dialogs.verify();
+        EXPECT_EQ(db("SELECT group_concat(Yazdir) FROM Yazici").toLongLong(), no);
+
+        w().hide();
+        t.testDb().exec(QStringLiteral("UPDATE MasaTanim SET Durum=0; DELETE FROM Yazici;"));
+    }
 }
 
 TEST_F(SaveTest, SavingTwiceKeepsOneSetOfLines)

@@ -345,6 +345,7 @@ INSERT INTO StokKal (FisNo, Aciklama, Miktar, Birim, BFiyat, BToplam, Bkdv, Bkdv
 UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
 )"));
     const QString start = QStringLiteral("2024-03-01T23:30:00.000");
+    test::FakeClock clock(QDateTime(QDate(2024, 3, 2), QTime(0, 15))); // 45 minutes on
     const auto hourly = [&](qint64 no) {
         return db("SELECT Tarih||'|'||BToplam FROM StokKal WHERE FisNo=%1 AND Birim='SAAT'", no).toString();
     };
@@ -368,7 +369,7 @@ UPDATE MasaTanim SET Durum=50 WHERE Masa='M3';
     EXPECT_EQ(hourly(no), start + QStringLiteral("|75.0"));
     EXPECT_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(), 90.0);
 
-    // A new line of that product starts now, at the minutes it is given.
+    // Minutes at the hourly price, the unit in any case.
     EXPECT_EQ(kelvora::data::lineAmount(QStringLiteral("saat"), 30, 100), 50.0);
 }
 
@@ -707,6 +708,58 @@ TEST_F(WindowTest, DocumentPaidMeanwhileIsNotDeleted)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)), 2);
         EXPECT_EQ(db("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=%1", no).toString(), QStringLiteral("Perakende"));
         EXPECT_FALSE(w().isVisible());
+    }
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Terminal B merges another table's bill into a document while A is about to delete it: the merged
+// lines, already sent to the kitchen, are not deleted unbilled. "Vazgeç" compares with the lines the
+// window saved, the list's "Sil" with the lines the list showed.
+TEST_F(WindowTest, CancelAndDeleteLeaveLinesMergedMeanwhile)
+{
+    const QString notDeleted = QStringLiteral("Bu sipariş başka bir terminalde değiştirildi; silinmedi.");
+    auto other = t.testDb().connect();
+    // B: table M3's bill (two teas) onto the bill of the given table.
+    const auto merge = [&](qint64 onto, qint64 table) {
+        other->execScript(QStringLiteral("INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (900, 'Adisyon', 'Acik', '3', 'M3');"
+                                         "INSERT INTO StokKal (FisNo, Aciklama, Miktar, Yazdir) VALUES (900, 'Çay', 2, 2);"));
+        ASSERT_EQ(kelvora::data::mergeBills(*other, 900, onto, table), kelvora::data::MergeResult::Merged);
+    };
+    const auto lines = [&](qint64 no) { return count(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=%1").arg(no)); };
+    {
+        SCOPED_TRACE("Vazgeç, merged while the question is shown");
+        ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+        const qint64 no = w().currentDocNo();
+        addTwoLines();
+        click(button("suiButton1"));
+        dialogs.expectConfirm(QStringLiteral("Sipariş [İPTAL] edilecek Emin misiniz?"), testsupport::DlgAnswer::Yes)
+            .meanwhile([&] { merge(no, tableId("M1")); });
+        dialogs.expectInform(notDeleted);
+        click(button("suiButton2"));
+        dialogs.verify();
+        EXPECT_EQ(lines(no), 3);
+        EXPECT_EQ(db("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=%1", no).toString(), QStringLiteral("Adisyon"));
+        EXPECT_EQ(durum("M1"), no);
+        EXPECT_FALSE(w().isVisible());
+    }
+    {
+        SCOPED_TRACE("Sil, merged since the list was read");
+        t.testDb().exec(ListedOrder);
+        w().newOrder();
+        selectListed(w(), 50);
+        merge(50, tableId("M3"));
+        dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
+        dialogs.expectInform(notDeleted);
+        click(button("suiButton8"));
+        dialogs.verify();
+        EXPECT_EQ(lines(50), 4);
+        EXPECT_EQ(durum("M3"), 50);
+        // The list now shows the order as it is: deleted on the next "Sil".
+        selectListed(w(), 50);
+        dialogs.expectConfirm(QStringLiteral("Sipariş silinecek Emin misiniz?"), testsupport::DlgAnswer::Yes);
+        click(button("suiButton8"));
+        dialogs.verify();
+        EXPECT_EQ(lines(50) + count("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=50"), 0);
     }
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
