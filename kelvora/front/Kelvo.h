@@ -210,6 +210,8 @@ private:
     void startPending(bool merge);
     void endPending();
     void setPane(QLabel* pane, const QString& text);
+    // Open and free tables of all halls in the status bar.
+    void showTableCounts();
     void updateClock();
     void openModeless(platform::Form* form);
 

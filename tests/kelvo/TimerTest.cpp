@@ -2,6 +2,10 @@
 #include "KelvoFixture.h"
 
 #include "kelvora/data/TableState.h"
+#include "kelvora/front/AdisyonForm.h"
+#include "kelvora/front/Tahsilat.h"
+#include "ui_AdisyonForm.h"
+#include "ui_Tahsilat.h"
 
 #include <QPointer>
 
@@ -208,4 +212,60 @@ TEST(KelvoTimer, IdleLimitOfAHugeSettingStaysInRange)
     for (int i = 0; i < 30; ++i)
         t.tick();
     EXPECT_EQ(t.logins, logins) << "no lock";
+}
+
+// The counts follow the plan: whatever rebuilds it shows them as they stand then, without
+// waiting for the next tick.
+TEST(KelvoTimer, CountsFollowEveryRebuild)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Terminal&)> act;
+        QString open, free;
+    } cases[] = {
+        {"payment from the bill window",
+         [](Terminal& t) {
+             auto pay = testsupport::onModal<TTahsilat1>([](TTahsilat1& w) {
+                 QTest::mouseClick(w.ui->RzBitBtn4, Qt::LeftButton);
+             });
+             t.menu(QStringLiteral("M3"), 1);
+             ASSERT_TRUE(AdisyonForm1->isVisible());
+             QTest::mouseClick(AdisyonForm1->ui->RzToolButton3, Qt::LeftButton);
+             EXPECT_EQ(pay.runs(), 1);
+             EXPECT_EQ(t.state(QStringLiteral("M3")), 0);
+         },
+         QStringLiteral("Açık Masa: (1)"), QStringLiteral("Boş Masa: (3)")},
+        {"reservation",
+         [](Terminal& t) {
+             t.dialogs.expectConfirm(QStringLiteral("Masa Rezerve edilecek?"), DlgAnswer::Yes);
+             t.menu(QStringLiteral("M1"), 2);
+         },
+         QStringLiteral("Açık Masa: (2)"), QStringLiteral("Boş Masa: (1)")},
+        {"bill deleted",
+         [](Terminal& t) {
+             t.dialogs.expectConfirm(QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"), DlgAnswer::Yes);
+             t.menu(QStringLiteral("M4"), 3);
+         },
+         QStringLiteral("Açık Masa: (1)"), QStringLiteral("Boş Masa: (3)")},
+        {"another hall's tab, after another terminal freed a table",
+         [](Terminal& t) {
+             auto other = t.term.testDb().connect();
+             other->execScript(QStringLiteral("UPDATE MasaTanim SET Durum=0 WHERE Masa='M2';"));
+             t.hallTab(1);
+         },
+         QStringLiteral("Açık Masa: (2)"), QStringLiteral("Boş Masa: (3)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t;
+        t.startUp();
+        // Shown by the first build already.
+        EXPECT_EQ(t.pane("RzStatusPane5"), QStringLiteral("Açık Masa: (2)"));
+        EXPECT_EQ(t.pane("RzStatusPane7"), QStringLiteral("Boş Masa: (2)"));
+        t.tick();
+        c.act(t);
+        t.dialogs.verify();
+        EXPECT_EQ(t.pane("RzStatusPane5"), c.open);
+        EXPECT_EQ(t.pane("RzStatusPane7"), c.free);
+    }
 }
