@@ -64,6 +64,20 @@ void TMasaTan1::onShow()
 {
     if (SalonTan1)
         ui->cxGrid1->setContentFont(SalonTan1->cxStyle1);
+    // States change all day (bills opened and paid, here and on other terminals): the list as
+    // read at start-up would show bills long gone.
+    readAgain();
+}
+
+void TMasaTan1::readAgain()
+{
+    // A row being typed into is the user's; it is not thrown away.
+    if (!qMasaTanim1.isActive() || qMasaTanim1.isEditing())
+        return;
+    const int row = qMasaTanim1.currentRow();
+    qMasaTanim1.requery();
+    if (row >= 0 && !qMasaTanim1.isEmpty())
+        qMasaTanim1.moveTo(qMin(row, qMasaTanim1.recordCount() - 1));
 }
 
 void TMasaTan1::cxGrid1DBTableView1MasaResmiPropertiesButtonClick()

@@ -21,6 +21,8 @@ public:
 
     // The button of the picture cell.
     void cxGrid1DBTableView1MasaResmiPropertiesButtonClick();
+    // Reads the tables again, staying on the row shown, unless a row is being edited.
+    void readAgain();
 
 protected:
     void onShow() override;

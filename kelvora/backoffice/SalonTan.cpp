@@ -80,11 +80,6 @@ void TSalonTan1::checkWrite(platform::Query& q, platform::Query::WriteKind kind,
     t.commit();
 
     // The table window shows the tables in their new hall, unless a row there is being edited.
-    if (moved > 0 && MasaTan1 && MasaTan1->qMasaTanim1.isActive() && !MasaTan1->qMasaTanim1.isEditing()) {
-        platform::Query& tables = MasaTan1->qMasaTanim1;
-        const int row = tables.currentRow();
-        tables.requery();
-        if (row >= 0 && !tables.isEmpty())
-            tables.moveTo(row);
-    }
+    if (moved > 0 && MasaTan1)
+        MasaTan1->readAgain();
 }

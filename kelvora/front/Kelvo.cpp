@@ -410,6 +410,8 @@ void TMenu1::buildFloorPlan(const data::HallSignature& signature)
     signature_.reset();
     if (!Timer1.enabled())
         Timer1.start();
+    // Whatever changed the hall (a payment, a table operation, another terminal) changed them.
+    showTableCounts();
 
     const int iMasa = qMasalar.fieldIndex(QStringLiteral("Masa"));
     const int iDurum = qMasalar.fieldIndex(QStringLiteral("Durum"));
@@ -645,6 +647,13 @@ void TMenu1::updateClock()
     setPane(ui->RzClockStatus1, platform::Formatter::dateTime(platform::Clock::instance().now()));
 }
 
+void TMenu1::showTableCounts()
+{
+    const data::TableCounts counts = data::countTables(ADOConnection1);
+    setPane(ui->RzStatusPane5, QStringLiteral("Açık Masa: (%1)").arg(counts.open));
+    setPane(ui->RzStatusPane7, QStringLiteral("Boş Masa: (%1)").arg(counts.free));
+}
+
 void TMenu1::Timer1Timer()
 {
     const QPoint at = Pointer::instance().pos();
@@ -672,12 +681,11 @@ void TMenu1::Timer1Timer()
         // Nothing on the database until the start-up is through, nor while a message is being
         // read: its box runs ticks too, and they would only stack up further boxes.
         if (startUpComplete() && !startUpRunning_ && !platform::errorDisplayShowing()) {
-            const data::TableCounts counts = data::countTables(ADOConnection1);
-            setPane(ui->RzStatusPane5, QStringLiteral("Açık Masa: (%1)").arg(counts.open));
-            setPane(ui->RzStatusPane7, QStringLiteral("Boş Masa: (%1)").arg(counts.free));
             const data::HallSignature now = data::hallSignature(ADOConnection1, activeHall());
             if (signature_ != now)
-                buildFloorPlan(now);
+                buildFloorPlan(now); // the counts with it
+            else
+                showTableCounts(); // other halls may have changed
             if (GenelTan1->ui->cxCheckBox1->isChecked())
                 YaziciTest();
             lastTickError_.clear();

@@ -123,7 +123,8 @@ public:
     platform::FilePicker OpenDialog1;
     // One pass of the kitchen spooler (the timer runs it on a print-manager terminal); what
     // keeps documents waiting shows in spoolerPane until it is over. The pass goes on a ticket
-    // at a time, the window answering between tickets, and the timer waits for its end.
+    // at a time, the window answering and the timer ticking between tickets; a tick starts no
+    // pass while one is under way.
     void YaziciTest();
     bool spoolerRunning() const { return spoolerRun_ != nullptr; }
     QLabel* spoolerPane = nullptr;
@@ -210,6 +211,8 @@ private:
     void startPending(bool merge);
     void endPending();
     void setPane(QLabel* pane, const QString& text);
+    // Open and free tables of all halls in the status bar.
+    void showTableCounts();
     void updateClock();
     void openModeless(platform::Form* form);
 

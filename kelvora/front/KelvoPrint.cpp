@@ -57,8 +57,8 @@ void TMenu1::YaziciTest()
         showSpoolerProblem(QString());
         return;
     }
-    // No tick runs while tickets print.
-    Timer1.stop();
+    // The timer runs on meanwhile: the floor plan and the counts keep up between tickets, and
+    // the ticks start no pass until this one is over.
     QVector<data::KitchenDefinition> definitions;
     for (int i = 0; i < YaziciTanim1->definitionCount(); ++i)
         definitions.push_back({YaziciTanim1->definitionId(i), YaziciTanim1->definitionName(i),
@@ -83,11 +83,8 @@ void TMenu1::continueSpooler()
         QMetaObject::invokeMethod(this, &TMenu1::continueSpooler, Qt::QueuedConnection);
         return;
     }
-    // Whatever happens, the timer runs again afterwards.
-    const auto restart = qScopeGuard([this] {
-        spoolerRun_.reset();
-        Timer1.start();
-    });
+    // Whatever happens, the next tick may start a pass again.
+    const auto over = qScopeGuard([this] { spoolerRun_.reset(); });
     const data::KitchenSpooler::Pass& pass = spoolerRun_->result();
     showSpoolerProblem(pass.failures.isEmpty() ? QString() : pass.failures.first());
     try {

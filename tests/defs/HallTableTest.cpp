@@ -308,3 +308,30 @@ TEST(Tables, ATableHoldingABillIsNotDeleted)
         EXPECT_EQ(tables()->recordCount(), c.left);
     }
 }
+
+// The states change all day: each opening of the window shows them as they are then, with bills
+// opened and paid here or on another terminal since the last look.
+TEST(Tables, EachOpeningShowsTheStatesAsTheyAreNow)
+{
+    DefsTerminal t;
+    auto other = t.term.testDb().connect();
+    const struct {
+        const char* change;
+        QString m1, t2;
+    } steps[] = {
+        {"UPDATE MasaTanim SET Durum=41 WHERE Masa='M1'; UPDATE MasaTanim SET Durum=-1 WHERE Masa='T2';",
+         QStringLiteral("41"), QStringLiteral("-1")},
+        // The bill paid, the reservation over.
+        {"UPDATE MasaTanim SET Durum=0 WHERE Masa IN ('M1', 'T2');", QStringLiteral("0"), QStringLiteral("0")},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.change);
+        other->execScript(QString::fromLatin1(s.change));
+        t.mainMenu(QStringLiteral("Tanımlar"), QStringLiteral("Masa Tanımları"));
+        ASSERT_TRUE(MasaTan1->isVisible());
+        EXPECT_EQ(tables()->displayText(0, col(tables(), "Durum")), s.m1);
+        EXPECT_EQ(tables()->displayText(3, col(tables(), "Durum")), s.t2);
+        MasaTan1->close();
+    }
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+}

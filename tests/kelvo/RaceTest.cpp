@@ -229,9 +229,7 @@ TEST(KelvoQuit, UnsavedBillIsDiscardedBeforeTheProgramEnds)
     SiparisForm1->hide(); // still holding its document
 
     t.dialogs.expectAsk(QStringLiteral("Dikkat"), QStringLiteral("Çıkmak istediğinize emin misiniz?"), DlgAnswer::Yes);
-    QTimer::singleShot(0, [&t] { t.mainMenu(QStringLiteral("Çıkış")); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(runProgramLoop([&t] { t.mainMenu(QStringLiteral("Çıkış")); }), 0);
     t.dialogs.verify();
 
     EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id=%1").arg(bill)).toInt(), 0);

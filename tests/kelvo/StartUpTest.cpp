@@ -305,7 +305,5 @@ TEST(KelvoStartUp, ExitQuestion)
 
     t.dialogs.expectAsk(QStringLiteral("Dikkat"), QStringLiteral("Çıkmak istediğinize emin misiniz?"),
                         DlgAnswer::Yes, platform::DlgIcon::Information, platform::DlgButtons::YesNo);
-    QTimer::singleShot(0, [&t] { t.mainMenu(QStringLiteral("Çıkış")); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(runProgramLoop([&t] { t.mainMenu(QStringLiteral("Çıkış")); }), 0);
 }

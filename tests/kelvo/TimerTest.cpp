@@ -1,9 +1,20 @@
 // The three-second tick: counts, change detection between terminals, the idle lock.
 #include "KelvoFixture.h"
 
+#include "kelvora/backoffice/GenelTan.h"
 #include "kelvora/data/TableState.h"
+#include "kelvora/front/AdisyonForm.h"
+#include "kelvora/front/Tahsilat.h"
+#include "support/FakeReportPrinter.h"
+#include "support/TicketDesign.h"
+#include "ui_AdisyonForm.h"
+#include "ui_GenelTan.h"
+#include "ui_Tahsilat.h"
 
+#include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QThread>
 
 #include <limits>
 
@@ -208,4 +219,111 @@ TEST(KelvoTimer, IdleLimitOfAHugeSettingStaysInRange)
     for (int i = 0; i < 30; ++i)
         t.tick();
     EXPECT_EQ(t.logins, logins) << "no lock";
+}
+
+// The counts follow the plan: whatever rebuilds it shows them as they stand then, without
+// waiting for the next tick.
+TEST(KelvoTimer, CountsFollowEveryRebuild)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Terminal&)> act;
+        QString open, free;
+    } cases[] = {
+        {"payment from the bill window",
+         [](Terminal& t) {
+             auto pay = testsupport::onModal<TTahsilat1>([](TTahsilat1& w) {
+                 QTest::mouseClick(w.ui->RzBitBtn4, Qt::LeftButton);
+             });
+             t.menu(QStringLiteral("M3"), 1);
+             ASSERT_TRUE(AdisyonForm1->isVisible());
+             QTest::mouseClick(AdisyonForm1->ui->RzToolButton3, Qt::LeftButton);
+             EXPECT_EQ(pay.runs(), 1);
+             EXPECT_EQ(t.state(QStringLiteral("M3")), 0);
+         },
+         QStringLiteral("Açık Masa: (1)"), QStringLiteral("Boş Masa: (3)")},
+        {"reservation",
+         [](Terminal& t) {
+             t.dialogs.expectConfirm(QStringLiteral("Masa Rezerve edilecek?"), DlgAnswer::Yes);
+             t.menu(QStringLiteral("M1"), 2);
+         },
+         QStringLiteral("Açık Masa: (2)"), QStringLiteral("Boş Masa: (1)")},
+        {"bill deleted",
+         [](Terminal& t) {
+             t.dialogs.expectConfirm(QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"), DlgAnswer::Yes);
+             t.menu(QStringLiteral("M4"), 3);
+         },
+         QStringLiteral("Açık Masa: (1)"), QStringLiteral("Boş Masa: (3)")},
+        {"another hall's tab, after another terminal freed a table",
+         [](Terminal& t) {
+             auto other = t.term.testDb().connect();
+             other->execScript(QStringLiteral("UPDATE MasaTanim SET Durum=0 WHERE Masa='M2';"));
+             t.hallTab(1);
+         },
+         QStringLiteral("Açık Masa: (2)"), QStringLiteral("Boş Masa: (3)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t;
+        t.startUp();
+        // Shown by the first build already.
+        EXPECT_EQ(t.pane("RzStatusPane5"), QStringLiteral("Açık Masa: (2)"));
+        EXPECT_EQ(t.pane("RzStatusPane7"), QStringLiteral("Boş Masa: (2)"));
+        t.tick();
+        c.act(t);
+        t.dialogs.verify();
+        EXPECT_EQ(t.pane("RzStatusPane5"), c.open);
+        EXPECT_EQ(t.pane("RzStatusPane7"), c.free);
+    }
+}
+
+// A slow kitchen printer: while a pass prints its tickets the timer ticks on between them, so a
+// change made meanwhile shows on the plan, and in the counts, before the pass is over; the
+// idle counter goes on counting, and no second pass starts.
+TEST(KelvoTimer, ThePlanKeepsUpWhileTicketsPrint)
+{
+    // Two kitchen printers for the drinks: each of bills 7 and 8 makes two tickets.
+    Terminal t(kRestaurant + QStringLiteral(
+        "INSERT INTO Gruplar (Id, Grup) VALUES (1, 'İçecek');"
+        "UPDATE StokKal SET Grup='İçecek', Yazdir=0;"
+        "INSERT INTO YaziciTanim (Id, YaziciAdi, DizaynAdi, GrupAdi) VALUES (1, 'Bar', 'Fis.frf', '1'), (2, 'Ocak', 'Fis.frf', '1');"
+        "INSERT INTO Yazici (Yazdir, Yazici) VALUES (7, 1), (8, 1);"));
+    test::writeTicketDesign(t.term.dir() + QStringLiteral("/Fis.frf"), QStringLiteral("Mutfak"),
+                            QStringLiteral("[frDBDataSet1.Unvan]"), QStringLiteral("[Aciklama]"));
+    test::FakeReportPrinter printers({QStringLiteral("Mutfak")}, QStringLiteral("Mutfak"));
+    t.term.setIni(QStringLiteral("Kelvora.INI"), QStringLiteral("Tanimlar"), QStringLiteral("EkranSure"), QStringLiteral("1"));
+    t.startUp();
+    ASSERT_TRUE(GenelTan1->ui->cxCheckBox1->isChecked());
+
+    auto other = t.term.testDb().connect();
+    struct Seen {
+        QString m1, free;
+        int idle;
+    };
+    QList<Seen> seen; // at each ticket, as it prints
+    printers.onPrint = [&](const test::FakeReportPrinter::Job&) {
+        seen << Seen{t.hint(QStringLiteral("M1")), t.pane("RzStatusPane7"), Menu1->idleCounter()};
+        if (seen.size() == 1)
+            kelvora::data::setReserved(*other, 1, true);
+        QThread::msleep(60);
+    };
+    Menu1->Timer1.setInterval(10);
+    Menu1->Timer1.fire();
+    QElapsedTimer waited;
+    waited.start();
+    while (Menu1->spoolerRunning() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    Menu1->Timer1.setInterval(24 * 3600 * 1000);
+    ASSERT_FALSE(Menu1->spoolerRunning());
+
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(printers.jobs().size(), 4);
+    EXPECT_EQ(seen.first().m1, QStringLiteral("0"));
+    EXPECT_EQ(seen.first().free, QStringLiteral("Boş Masa: (2)"));
+    // Drawn while the last ticket printed.
+    EXPECT_EQ(seen.last().m1, QStringLiteral("-1"));
+    EXPECT_EQ(seen.last().free, QStringLiteral("Boş Masa: (1)"));
+    EXPECT_GT(seen.last().idle, seen.first().idle);
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Yazici")).toInt(), 0);
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE Yazdir<Miktar")).toInt(), 0);
 }

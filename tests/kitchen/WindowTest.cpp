@@ -113,7 +113,7 @@ TEST(KitchenWindow, ThePrintManagersTimerPrintsTicketsAndRunsOn)
 }
 
 // A pass over several documents prints one ticket at a time: what the user does meanwhile is
-// handled between two tickets, and no tick runs until the pass is over.
+// handled between two tickets, and a tick meanwhile starts no second pass.
 TEST(KitchenWindow, TheWindowAnswersBetweenTwoTickets)
 {
     PrintingTerminal t;
@@ -126,7 +126,7 @@ TEST(KitchenWindow, TheWindowAnswersBetweenTwoTickets)
     QStringList happened;
     t.printers.onPrint = [&](const FakeReportPrinter::Job& job) {
         happened << job.texts().value(1);
-        EXPECT_FALSE(Menu1->Timer1.enabled());
+        EXPECT_TRUE(Menu1->Timer1.enabled());
         // A click on the window, say, while the ticket prints.
         QMetaObject::invokeMethod(qApp, [&] { happened << QStringLiteral("answered"); }, Qt::QueuedConnection);
     };
