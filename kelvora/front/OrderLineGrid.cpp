@@ -97,6 +97,14 @@ public:
             return;
         }
         model->setData(index, *v, Qt::EditRole);
+        // A quantity or price typed by hand gives the line its amount, as the product entry
+        // does: otherwise the stored line and the document's total would be two figures.
+        if (index.column() == TOrderLineGrid::cxGrid1Miktar || index.column() == TOrderLineGrid::cxGrid1Fiyat) {
+            const QString birim = index.siblingAtColumn(TOrderLineGrid::cxGrid1Birim).data(Qt::EditRole).toString();
+            model->setData(index.siblingAtColumn(TOrderLineGrid::cxGrid1Tutar),
+                           kelvora::data::lineAmount(birim, cell(TOrderLineGrid::cxGrid1Miktar), cell(TOrderLineGrid::cxGrid1Fiyat)),
+                           Qt::EditRole);
+        }
     }
 };
 

@@ -200,6 +200,49 @@ TEST_F(SaveTest, LinesChangedAfterASaveAreSavedAndNotDroppedUnasked)
     }
 }
 
+// A quantity or price typed into the grid gives the line its amount: what the document's total
+// says is what its stored lines charge, so a payment from the order list takes what was ordered.
+TEST_F(SaveTest, ATypedQuantityOrPriceGivesTheLineItsAmount)
+{
+    QTableWidget* view = grid().table();
+    const auto type = [&](int column, const QString& text) {
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, column));
+        view->edit(view->currentIndex());
+        QWidget* editor = view->indexWidget(view->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+    };
+    const struct {
+        const char* name;
+        int column;
+        const char* typed;
+    } cases[] = {
+        {"quantity", TOrderLineGrid::cxGrid1Miktar, "3"},
+        {"price", TOrderLineGrid::cxGrid1Fiyat, "12,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
+        const qint64 no = w().currentDocNo();
+        addTwoLines();
+        type(c.column, QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(grid().number(0, TOrderLineGrid::cxGrid1Tutar),
+                         grid().number(0, TOrderLineGrid::cxGrid1Miktar) * grid().number(0, TOrderLineGrid::cxGrid1Fiyat));
+        click(button("suiButton1"));
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(),
+                         db("SELECT SUM(BToplam) FROM StokKal WHERE FisNo=%1", no).toDouble());
+        EXPECT_DOUBLE_EQ(db("SELECT Toplam FROM Stokisl WHERE Irsaliye_id=%1", no).toDouble(),
+                         db("SELECT SUM(Miktar*BFiyat) FROM StokKal WHERE FisNo=%1", no).toDouble());
+        w().hide();
+        t.testDb().exec(QStringLiteral("UPDATE MasaTanim SET Durum=0;"));
+    }
+}
+
 TEST_F(SaveTest, SavingTwiceKeepsOneSetOfLines)
 {
     ASSERT_TRUE(w().newTableBill(QStringLiteral("M1")));
