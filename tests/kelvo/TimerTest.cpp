@@ -1,4 +1,5 @@
 // The three-second tick: counts, change detection between terminals, the idle lock.
+#include "support/Columns.h"
 #include "KelvoFixture.h"
 
 #include "kelvora/backoffice/GenelTan.h"
@@ -274,6 +275,7 @@ TEST(KelvoTimer, CountsFollowEveryRebuild)
         t.dialogs.verify();
         EXPECT_EQ(t.pane("RzStatusPane5"), c.open);
         EXPECT_EQ(t.pane("RzStatusPane7"), c.free);
+        test::picture(Menu1, QString::fromLatin1(c.name).left(12).replace(u' ', u'-'));
     }
 }
 

@@ -1,5 +1,6 @@
 // The designer as a user works it: open a design, place, drag and edit objects, bind a field,
 // save; the report then holds the saved design. Closing with changes asks first.
+#include "support/Columns.h"
 #include "ReportFixture.h"
 
 #include "support/FakeReportPrinter.h"
@@ -352,6 +353,7 @@ TEST(DesignerTest, TheWheelScrollsThePropertiesAndEditsOnlyTheBoxInUse)
         EXPECT_FALSE(w->hasFocus());
     }
     EXPECT_EQ(d.design().bands[1].height, 27);
+    test::picture(&d, QStringLiteral("Designer-after-wheel"));
 
     // "Geri Al" once takes back the typed edit: the wheel left nothing to undo.
     QTest::mouseClick(d.btnUndo, Qt::LeftButton);
