@@ -229,8 +229,11 @@ void KitchenSpooler::printNext(Document& d)
         report_.setVariable(QStringLiteral("YaziciAdi"), tk.definition->name);
         report_.PrepareReport();
         const std::shared_ptr<const report::Pages> pages = report_.pages();
-        if (pages->isEmpty())
+        if (pages->isEmpty()) {
+            // Nothing reached the kitchen: the ticket's lines wait like a refused ticket's.
+            tk.refused = QStringLiteral("%1 dizaynı hiçbir sayfa basmadı").arg(tk.definition->design);
             return;
+        }
         QString why;
         if (report::ReportPrinter::instance().print(*pages, tk.printer, pages->title, tk.design.copies, why)) {
             tk.printed = true;

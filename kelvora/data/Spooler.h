@@ -11,8 +11,8 @@
 // ClaimLeaseSecs: a ticket may then print twice, but never not at all.
 //
 // A missing design or no printer at all prints nothing and marks nothing: the row stays
-// queued. A printer that refuses its ticket keeps that ticket's lines unsent and the row
-// queued; the other tickets of the document print once.
+// queued. A printer that refuses its ticket, or a design that lays out no page, keeps that
+// ticket's lines unsent and the row queued; the other tickets of the document print once.
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -151,6 +151,9 @@ TEST(KitchenSpooler, WhatCannotPrintStaysQueuedAndUnsent)
          [](Kitchen& k) { k.printers.setPrinters({}, {}); }, "Yazıcı yok"},
         {"the printer refuses", {def("Mutfak", "K1.frf", {"Çorbalar"})},
          [](Kitchen& k) { k.printers.setFailure(QStringLiteral("kağıt bitti")); }, "kağıt bitti"},
+        {"a design that prints nothing", {def("Mutfak", "Bos.frf", {"Çorbalar"})},
+         [](Kitchen&) { test::writeBandlessDesign(QStringLiteral("Bos.frf"), QStringLiteral("Mutfak")); },
+         "Mutfak (Bos.frf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,26 +435,47 @@ TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)
 
 TEST(KitchenSpooler, ARefusingPrinterHoldsBackOnlyItsOwnTicket)
 {
-    Kitchen k(kDocument);
-    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"}),
-                                          def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
-    KitchenSpooler spooler(k.db.db(), k.report);
-    k.printers.setFailure(QStringLiteral("kağıt bitti"), QStringLiteral("Bar"));
-    for (int i = 0; i < 2; ++i) {
-        const auto pass = spooler.pass(defs);
-        ASSERT_EQ(pass.failures.size(), 1);
-        EXPECT_TRUE(pass.failures[0].contains(QStringLiteral("Bar (kağıt bitti)"))) << pass.failures[0].toStdString();
-    }
-    EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2"}) << "not again at every pass";
-    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/1", "Tavla 1/1"}));
-    EXPECT_EQ(k.queue(), QStringList{"10"});
+    const struct {
+        const char* name;
+        std::function<void(Kitchen&)> refuse;
+        std::function<void(Kitchen&)> mend;
+        const char* says;
+    } cases[] = {
+        {"the printer refuses",
+         [](Kitchen& k) { k.printers.setFailure(QStringLiteral("kağıt bitti"), QStringLiteral("Bar")); },
+         [](Kitchen& k) { k.printers.setFailure(QString()); }, "Bar (kağıt bitti)"},
+        {"its design prints nothing",
+         [](Kitchen&) { test::writeBandlessDesign(QStringLiteral("K2.frf"), QStringLiteral("Bar")); },
+         [](Kitchen&) {
+             test::writeTicketDesign(QStringLiteral("K2.frf"), QStringLiteral("Bar"),
+                                     QStringLiteral("[YaziciAdi] [frDBDataSet1.Unvan] Mutfak_[frDBDataSet1.Irsaliye_id]"),
+                                     QStringLiteral("[Aciklama] [Miktar - Yazdir]"));
+         },
+         "Bar (K2.frf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kitchen k(kDocument);
+        const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"}),
+                                              def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
+        KitchenSpooler spooler(k.db.db(), k.report);
+        c.refuse(k);
+        for (int i = 0; i < 2; ++i) {
+            const auto pass = spooler.pass(defs);
+            ASSERT_EQ(pass.failures.size(), 1);
+            EXPECT_TRUE(pass.failures[0].contains(QString::fromUtf8(c.says))) << pass.failures[0].toStdString();
+        }
+        EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2"}) << "not again at every pass";
+        EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/1", "Tavla 1/1"}));
+        EXPECT_EQ(k.queue(), QStringList{"10"});
 
-    k.printers.setFailure(QString());
-    EXPECT_TRUE(spooler.pass(defs).failures.isEmpty());
-    EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2",
-                                     "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 2"}));
-    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
-    EXPECT_TRUE(k.queue().isEmpty());
+        c.mend(k);
+        EXPECT_TRUE(spooler.pass(defs).failures.isEmpty());
+        EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2",
+                                         "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 2"}));
+        EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
+        EXPECT_TRUE(k.queue().isEmpty());
+    }
 }
 
 // A line whose group two printers take goes out once, on the one that works, and is not printed
