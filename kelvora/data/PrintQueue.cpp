@@ -1,8 +1,17 @@
 #include "kelvora/data/PrintQueue.h"
 
+#include "kelvora/data/Documents.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QDateTime>
+
 namespace kelvora::data {
+
+namespace {
+// A claim counts seconds from here, so that it fits the column's 32 bits.
+const QDateTime ClaimEpoch(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+} // namespace
 
 void queueForKitchen(platform::Database& db, qint64 docNo, qint64 queuedBy)
 {
@@ -10,6 +19,15 @@ void queueForKitchen(platform::Database& db, qint64 docNo, qint64 queuedBy)
     q.setParam(QStringLiteral("pYazdir"), docNo);
     q.setParam(QStringLiteral("pYazici"), queuedBy);
     q.execSql();
+}
+
+qint64 claimClock(platform::Database& db) { return ClaimEpoch.secsTo(databaseNow(db)); }
+
+bool liveClaim(const QVariant& yazici, qint64 now)
+{
+    const qint64 v = platform::Field::toInteger(yazici);
+    // A claim further ahead than the lease was taken before the server's clock was set back.
+    return v < 0 && -v > now - ClaimLeaseSecs && -v <= now + ClaimLeaseSecs;
 }
 
 } // namespace kelvora::data

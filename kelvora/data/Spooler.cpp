@@ -8,8 +8,6 @@
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/ErrorGuard.h"
 
-#include <QDateTime>
-
 namespace kelvora::data {
 
 using platform::Query;
@@ -19,17 +17,6 @@ namespace {
 
 const QString HeaderSet = QStringLiteral("frDBDataSet1");
 const QString LinesSet = QStringLiteral("frDBDataSet2");
-
-// A claim is the moment it was made, in seconds since this epoch, stored negative: a queued row
-// holds a printer definition's Id, 1 or 0 there.
-const QDateTime ClaimEpoch(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-
-// Whether a row's `Yazici` is a claim under which a terminal may still be printing.
-bool liveClaim(const QVariant& yazici, qint64 nowSecs)
-{
-    const qint64 v = platform::Field::toInteger(yazici);
-    return v < 0 && -v > nowSecs - KitchenSpooler::ClaimLeaseSecs;
-}
 
 // A line's identity for the kitchen, where a save wrote the document's lines again.
 const QStringList LineKey{QStringLiteral("Skodu"), QStringLiteral("Aciklama"), QStringLiteral("Grup"),
@@ -124,7 +111,7 @@ QVector<QueuedDocument> KitchenSpooler::queued()
         if (queuedBy < 0) {
             // Claimed: left alone while its terminal may still be printing.
             if (!now)
-                now = ClaimEpoch.secsTo(databaseNow(db_));
+                now = claimClock(db_);
             if (liveClaim(q.value(r, by), now))
                 continue;
         }
@@ -141,7 +128,7 @@ void KitchenSpooler::removeHandled()
 
 bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& definitions)
 {
-    const qint64 now = ClaimEpoch.secsTo(databaseNow(db_));
+    const qint64 now = claimClock(db_);
     platform::Transaction t(db_);
     Query header(db_, reads_.header);
     header.setParam(QStringLiteral("pId"), d.row.docNo);

@@ -8,11 +8,14 @@
 // leave the document alone. The tickets print; a second transaction marks the lines that were
 // read as sent and closes the rows, only while the claim is still this terminal's. A claim left
 // by a terminal that died in between is taken again by any pass once it is older than
-// ClaimLeaseSecs: a ticket may then print twice, but never not at all.
+// ClaimLeaseSecs, or further ahead than that (the server's clock was set back): a ticket may
+// then print twice, but never not at all.
 //
 // A missing design or no printer at all prints nothing and marks nothing: the row stays
 // queued. A printer that refuses its ticket, or a design that lays out no page, keeps that
 // ticket's lines unsent and the row queued; the other tickets of the document print once.
+#include "kelvora/data/PrintQueue.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -67,9 +70,7 @@ enum class SpoolOutcome {
 
 class KitchenSpooler {
 public:
-    // How long a claim keeps other terminals off a document: longer than any terminal takes
-    // to print one document's tickets.
-    static constexpr int ClaimLeaseSecs = 2 * 60;
+    static constexpr int ClaimLeaseSecs = data::ClaimLeaseSecs;
 
     // Tickets are laid out and printed through report, as frDBDataSet1 (the header) and
     // frDBDataSet2 (the lines), titled "Mutfak_" + the document number.

@@ -252,6 +252,30 @@ TEST(KitchenSpooler, ADocumentBeingPrintedIsLeftToItsPrintManager)
     EXPECT_TRUE(k.queue().isEmpty());
 }
 
+// The server's clock set back after a print manager died holding a claim: a claim further ahead
+// than the lease runs out at once instead of when the clock catches up with it.
+TEST(KitchenSpooler, AClaimFromTheFutureRunsOutBeyondTheLease)
+{
+    const struct {
+        const char* name;
+        int aheadSecs;
+        int tickets;
+    } cases[] = {
+        {"a little ahead", KitchenSpooler::ClaimLeaseSecs - 10, 0},
+        {"ahead by more than the lease", KitchenSpooler::ClaimLeaseSecs + 10, 1},
+        {"hours ahead", 3 * 3600, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kitchen k(kDocument);
+        k.db.exec(QStringLiteral("UPDATE Yazici SET Yazici=-(CAST(strftime('%s','now') AS INTEGER)-1577836800+%1)"
+                                 " WHERE Yazdir=10").arg(c.aheadSecs));
+        KitchenSpooler spooler(k.db.db(), k.report);
+        EXPECT_EQ(spooler.pass({def("Mutfak", "K1.frf", {"Çorbalar"})}).tickets, c.tickets);
+        EXPECT_EQ(k.lines(10).first(), c.tickets ? "Çorba 2/2" : "Çorba 2/0");
+    }
+}
+
 TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
 {
     Kitchen k(kDocument);
