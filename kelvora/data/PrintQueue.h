@@ -23,4 +23,10 @@ qint64 claimClock(platform::Database& db);
 // Whether a row's `Yazici` is a claim under which a terminal may still be printing.
 bool liveClaim(const QVariant& yazici, qint64 now);
 
+// Queues a bill split off the document `from` when some of its units were never sent. While
+// from's tickets print, it waits under their claim: the print manager printing them hands the
+// moved units what the kitchen got of them, then lets the split bill go. Within the caller's
+// transaction, with from's header held.
+void queueSplitForKitchen(platform::Database& db, qint64 docNo, qint64 from);
+
 } // namespace kelvora::data

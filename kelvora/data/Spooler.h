@@ -11,6 +11,10 @@
 // ClaimLeaseSecs, or further ahead than that (the server's clock was set back): a ticket may
 // then print twice, but never not at all.
 //
+// No two documents being printed share a claim: a bill split off a document while it prints
+// waits under that document's claim (PrintQueue.h), and the marking hands the split's units
+// what the kitchen got of them before it lets the split bill go.
+//
 // A missing design or no printer at all prints nothing and marks nothing: the row stays
 // queued. A printer that refuses its ticket, or a design that lays out no page, keeps that
 // ticket's lines unsent and the row queued; the other tickets of the document print once.
@@ -55,9 +59,11 @@ struct SpoolerReads {
     explicit SpoolerReads(const platform::SqlDialect& dialect);
     QString header;     // claiming: the header the tickets print
     QString queueRows;  // claiming: the document's queue rows and their claims
+    QString claimInUse; // claiming: another document's rows under the same claim
     QString lines;      // claiming: every line of the document as it is
     QString holdHeader; // marking: the header, before any line is marked
-    QString newLines;   // marking: the lines a save wrote since the claim
+    QString splits;     // marking: the bills split off it meanwhile, waiting under its claim
+    QString newLines;   // marking: the lines a save or a split wrote since the claim
 };
 
 enum class SpoolOutcome {
@@ -109,10 +115,14 @@ private:
     void printNext(Document& d);
     // Marks what printed and lets the document go, while the claim is still this terminal's.
     void finish(Document& d);
-    // Marks every line read but those kept unsent; within the caller's transaction.
-    void markSent(Document& d, const QVariantList& keepUnsent);
+    // Marks every line read but those kept unsent, following lines written again into the
+    // document and into the bills split off it (splits); within the caller's transaction.
+    void markSent(Document& d, const QVariantList& keepUnsent, const QVector<qint64>& splits);
     // Lets the document go unmarked: it stays queued.
     void release(Document& d);
+    // Lets go of what still waits under the claim: the document as it was queued, and the bills
+    // split off it meanwhile.
+    void letGo(Document& d);
 
     platform::Database& db_;
     platform::report::Report& report_;
