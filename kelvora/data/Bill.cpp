@@ -504,13 +504,13 @@ SplitResult saveSplit(Database& db, const BillSave& bill, const QList<BillLine>&
     r.result = writeBill(db, bill, rest);
     if (r.result != SaveResult::Saved)
         return r;
-    const qint64 no = insertSplit(db, split, splitLines);
+    const qint64 no = insertSplit(db, split, splitLines, bill.docNo);
     t.commit();
     r.splitNo = no;
     return r;
 }
 
-qint64 insertSplit(Database& db, const SplitHeader& split, const QList<BillLine>& lines)
+qint64 insertSplit(Database& db, const SplitHeader& split, const QList<BillLine>& lines, qint64 from)
 {
     const BillTotals totals = billTotals(lines);
     const double net = netAmount(totals.subtotal, split.discount);
@@ -538,7 +538,7 @@ qint64 insertSplit(Database& db, const SplitHeader& split, const QList<BillLine>
     insertLines(db, {no, split.cariKod, split.unvan, split.belgeNo, split.tarih, split.garson}, lines);
     // Units moved before the kitchen got them would otherwise never reach it.
     if (std::any_of(lines.cbegin(), lines.cend(), [](const BillLine& l) { return l.yazdir < l.miktar; }))
-        queueForKitchen(db, no, records::QueuedFromMainMenu);
+        queueSplitForKitchen(db, no, from);
     return no;
 }
 

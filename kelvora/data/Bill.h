@@ -140,9 +140,10 @@ struct SplitHeader {
     double discount = 0;
 };
 // Inserts the split bill (an open document that no table holds) with its lines and returns its
-// number. When some of its units were never sent to the kitchen, it is queued for the kitchen.
-// The caller holds the transaction.
-qint64 insertSplit(platform::Database& db, const SplitHeader& split, const QList<BillLine>& lines);
+// number. When some of its units were never sent to the kitchen, it is queued for the kitchen
+// as split off the bill `from` (queueSplitForKitchen). The caller holds the transaction.
+qint64 insertSplit(platform::Database& db, const SplitHeader& split, const QList<BillLine>& lines,
+                   qint64 from);
 
 struct SplitResult {
     SaveResult result = SaveResult::Closed;

@@ -1,6 +1,7 @@
 #include "kelvora/data/Spooler.h"
 
 #include "kelvora/data/Documents.h"
+#include "kelvora/data/Records.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Pages.h"
@@ -8,7 +9,7 @@
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/ErrorGuard.h"
 
-#include <QDateTime>
+#include <QHash>
 
 namespace kelvora::data {
 
@@ -20,28 +21,17 @@ namespace {
 const QString HeaderSet = QStringLiteral("frDBDataSet1");
 const QString LinesSet = QStringLiteral("frDBDataSet2");
 
-// A claim is the moment it was made, in seconds since this epoch, stored negative: a queued row
-// holds a printer definition's Id, 1 or 0 there.
-const QDateTime ClaimEpoch(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-
-// Whether a row's `Yazici` is a claim under which a terminal may still be printing.
-bool liveClaim(const QVariant& yazici, qint64 nowSecs)
-{
-    const qint64 v = platform::Field::toInteger(yazici);
-    return v < 0 && -v > nowSecs - KitchenSpooler::ClaimLeaseSecs;
-}
-
 // A line's identity for the kitchen, where a save wrote the document's lines again.
 const QStringList LineKey{QStringLiteral("Skodu"), QStringLiteral("Aciklama"), QStringLiteral("Grup"),
                           QStringLiteral("OzelAcik5")};
 
-// The LineKey columns of a row, from column first on.
-QStringList lineKey(const Query& q, int row, int first)
+// The LineKey columns of a row, from column first on, as one text.
+QString lineKey(const Query& q, int row, int first)
 {
     QStringList key;
     for (int c = first; c < first + LineKey.size(); ++c)
         key << platform::Field::toText(q.value(row, c));
-    return key;
+    return key.join(u'\x1f');
 }
 
 // One placeholder per group name: names are bound, never pasted into the text.
@@ -60,10 +50,14 @@ QString linesSql(const platform::SqlDialect& d, int groups)
 SpoolerReads::SpoolerReads(const platform::SqlDialect& d)
     : header(QStringLiteral("SELECT * FROM Stokisl%1 Where Irsaliye_id=:pId").arg(d.lockForUpdate()))
     , queueRows(QStringLiteral("SELECT Id,Yazici FROM Yazici%1 Where Yazdir=:pYazdir").arg(d.lockForUpdate()))
+    , claimInUse(QStringLiteral("SELECT Id FROM Yazici%1 Where Yazici=:pClaim AND Yazdir>0 AND Yazdir<>:pYazdir")
+                     .arg(d.lockForUpdate()))
     , lines(QStringLiteral("SELECT Id,Miktar,Yazdir,%1 FROM StokKal%2 Where FisNo=:pId Order By Id")
                 .arg(LineKey.join(u','), d.lockForUpdate()))
     , holdHeader(QStringLiteral("SELECT Irsaliye_id FROM Stokisl%1 Where Irsaliye_id=:pId").arg(d.lockForUpdate()))
-    , newLines(QStringLiteral("SELECT Id,Yazdir,%1 FROM StokKal%2 Where FisNo=:pId AND Id>:pSonId Order By Id")
+    , splits(QStringLiteral("SELECT Yazdir FROM Yazici%1 Where Yazici=:pClaim AND Yazdir>0 AND Yazdir<>:pYazdir Order By Id")
+                 .arg(d.lockForUpdate()))
+    , newLines(QStringLiteral("SELECT Id,Miktar,Yazdir,%1 FROM StokKal%2 Where FisNo=:pId AND Id>:pSonId Order By Id")
                    .arg(LineKey.join(u','), d.lockForUpdate()))
 {
 }
@@ -85,7 +79,7 @@ struct KitchenSpooler::Document {
         QVariant id;
         QVariant miktar;
         double yazdir = 0;
-        QStringList key; // LineKey
+        QString key; // LineKey
     };
     QVector<Line> lines;
     struct Ticket {
@@ -124,7 +118,7 @@ QVector<QueuedDocument> KitchenSpooler::queued()
         if (queuedBy < 0) {
             // Claimed: left alone while its terminal may still be printing.
             if (!now)
-                now = ClaimEpoch.secsTo(databaseNow(db_));
+                now = claimClock(db_);
             if (liveClaim(q.value(r, by), now))
                 continue;
         }
@@ -141,12 +135,28 @@ void KitchenSpooler::removeHandled()
 
 bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& definitions)
 {
-    const qint64 now = ClaimEpoch.secsTo(databaseNow(db_));
+    const qint64 now = claimClock(db_);
     platform::Transaction t(db_);
     Query header(db_, reads_.header);
     header.setParam(QStringLiteral("pId"), d.row.docNo);
     header.open();
     d.header = report::DataTable::fromQuery(header);
+
+    // A claim of its own (a second older where another document holds this one), so that what
+    // waits under it is this document's. Read before this document's rows are held, as the
+    // marking reads what waits under its claim: every print manager takes the queue's rows in
+    // the same order.
+    Query inUse(db_, reads_.claimInUse);
+    inUse.setParam(QStringLiteral("pYazdir"), d.row.docNo);
+    qint64 claimValue = -now;
+    for (;; ++claimValue) {
+        inUse.setParam(QStringLiteral("pClaim"), claimValue);
+        inUse.open();
+        const bool free = inUse.isEmpty();
+        inUse.close();
+        if (free)
+            break;
+    }
 
     // The document's queue rows: none left once another terminal handled it, and one under a
     // live claim while another terminal prints it.
@@ -183,7 +193,7 @@ bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& defini
 
     if (d.tickets.isEmpty()) {
         // Nothing to print: marked and closed at once.
-        markSent(d, {});
+        markSent(d, {}, {});
         Query close(db_, QStringLiteral("UPDATE Yazici SET Yazdir=0 Where Yazdir=:pYazdir"));
         close.setParam(QStringLiteral("pYazdir"), d.row.docNo);
         close.execSql();
@@ -191,7 +201,7 @@ bool KitchenSpooler::claim(Document& d, const QVector<KitchenDefinition>& defini
         d.outcome = SpoolOutcome::NothingToPrint;
         return false;
     }
-    d.claim = -now;
+    d.claim = claimValue;
     Query claim(db_, QStringLiteral("UPDATE Yazici SET Yazici=:pClaim Where Yazdir=:pYazdir"));
     claim.setParam(QStringLiteral("pClaim"), d.claim);
     claim.setParam(QStringLiteral("pYazdir"), d.row.docNo);
@@ -229,8 +239,11 @@ void KitchenSpooler::printNext(Document& d)
         report_.setVariable(QStringLiteral("YaziciAdi"), tk.definition->name);
         report_.PrepareReport();
         const std::shared_ptr<const report::Pages> pages = report_.pages();
-        if (pages->isEmpty())
+        if (pages->isEmpty()) {
+            // Nothing reached the kitchen: the ticket's lines wait like a refused ticket's.
+            tk.refused = QStringLiteral("%1 dizaynı hiçbir sayfa basmadı").arg(tk.definition->design);
             return;
+        }
         QString why;
         if (report::ReportPrinter::instance().print(*pages, tk.printer, pages->title, tk.design.copies, why)) {
             tk.printed = true;
@@ -243,41 +256,48 @@ void KitchenSpooler::printNext(Document& d)
     }
 }
 
-void KitchenSpooler::markSent(Document& d, const QVariantList& keepUnsent)
+void KitchenSpooler::markSent(Document& d, const QVariantList& keepUnsent, const QVector<qint64>& splits)
 {
     // The quantity read, not the one stored now: what another terminal added since is unsent.
     Query mark(db_, QStringLiteral("UPDATE StokKal Set Yazdir=:pYazdir Where Id=:pId"));
-    QVector<const Document::Line*> gone;
+    // What the kitchen got now of the lines that went, by their LineKey.
+    QHash<QString, double> got;
     for (const Document::Line& l : std::as_const(d.lines)) {
         if (keepUnsent.contains(l.id))
             continue;
         mark.setParam(QStringLiteral("pYazdir"), l.miktar);
         mark.setParam(QStringLiteral("pId"), l.id);
         if (mark.execSql() == 0)
-            gone << &l;
+            got[l.key] += qMax(0.0, platform::Field::toFloat(l.miktar) - l.yazdir);
     }
-    if (gone.isEmpty())
+    if (got.isEmpty())
         return;
-    // A save while the tickets printed wrote the lines again, with the sent quantities it had
-    // read before they were marked. Each line that went is the first line written since with
-    // its product, text, group and note and its sent quantity as it was; it is sent as far as
-    // the kitchen got it. A line deleted meanwhile has none.
+    // A save or a split while the tickets printed wrote the lines again, each with the sent
+    // quantity it had read before they were marked; a split moved some of their units into a
+    // bill that waits under the claim. The lines written since with the same product, text,
+    // group and note get what the kitchen got, this document's first, each up to its quantity:
+    // a moved unit counts as sent only for what the bill's own line cannot hold. A line
+    // deleted meanwhile has none.
+    const QVector<qint64> docs = QVector<qint64>{d.row.docNo} + splits;
     Query since(db_, reads_.newLines);
-    since.setParam(QStringLiteral("pId"), d.row.docNo);
     since.setParam(QStringLiteral("pSonId"), d.lines.last().id);
-    since.open();
-    QVector<bool> matched(since.recordCount(), false);
-    for (const Document::Line* l : std::as_const(gone)) {
+    for (const qint64 doc : std::as_const(docs)) {
+        since.setParam(QStringLiteral("pId"), doc);
+        since.open();
         for (int r = 0; r < since.recordCount(); ++r) {
-            if (matched[r] || lineKey(since, r, 2) != l->key
-                || !qFuzzyCompare(1 + platform::Field::toFloat(since.value(r, 1)), 1 + l->yazdir))
+            const auto left = got.find(lineKey(since, r, 3));
+            if (left == got.end() || *left <= 0)
                 continue;
-            matched[r] = true;
-            mark.setParam(QStringLiteral("pYazdir"), l->miktar);
+            const double yazdir = platform::Field::toFloat(since.value(r, 2));
+            const double add = qMin(*left, platform::Field::toFloat(since.value(r, 1)) - yazdir);
+            if (add <= 0)
+                continue;
+            *left -= add;
+            mark.setParam(QStringLiteral("pYazdir"), yazdir + add);
             mark.setParam(QStringLiteral("pId"), since.value(r, 0));
             mark.execSql();
-            break;
         }
+        since.close();
     }
 }
 
@@ -311,6 +331,14 @@ void KitchenSpooler::finish(Document& d)
     Query header(db_, reads_.holdHeader);
     header.setParam(QStringLiteral("pId"), d.row.docNo);
     header.open();
+    // The bills split off it meanwhile, read before its own rows are held (see claim).
+    Query splitRows(db_, reads_.splits);
+    splitRows.setParam(QStringLiteral("pClaim"), d.claim);
+    splitRows.setParam(QStringLiteral("pYazdir"), d.row.docNo);
+    splitRows.open();
+    QVector<qint64> splits;
+    for (int r = 0; r < splitRows.recordCount(); ++r)
+        splits << platform::Field::toInteger(splitRows.value(r, 0));
     // Closed, or queued again for what did not print; either only while the claim is ours. A
     // terminal that took it over meanwhile prints the document again.
     Query rows(db_, keepUnsent.isEmpty()
@@ -324,7 +352,8 @@ void KitchenSpooler::finish(Document& d)
         d.outcome = SpoolOutcome::Taken;
         return;
     }
-    markSent(d, keepUnsent);
+    markSent(d, keepUnsent, splits);
+    letGo(d);
     t.commit();
     d.outcome = d.error.isEmpty() ? SpoolOutcome::Printed : SpoolOutcome::Failed;
 }
@@ -332,12 +361,19 @@ void KitchenSpooler::finish(Document& d)
 void KitchenSpooler::release(Document& d)
 {
     // Queued again as it was, for a later pass.
-    Query q(db_, QStringLiteral("UPDATE Yazici SET Yazici=:pYazici Where Yazdir=:pYazdir AND Yazici=:pClaim"));
-    q.setParam(QStringLiteral("pYazici"), d.row.queuedBy);
+    letGo(d);
+    d.outcome = SpoolOutcome::Failed;
+}
+
+void KitchenSpooler::letGo(Document& d)
+{
+    Query q(db_, QStringLiteral("UPDATE Yazici SET Yazici=CASE WHEN Yazdir=:pYazdir THEN :pYazici ELSE :pSplit END"
+                                " Where Yazici=:pClaim AND Yazdir>0"));
     q.setParam(QStringLiteral("pYazdir"), d.row.docNo);
+    q.setParam(QStringLiteral("pYazici"), d.row.queuedBy);
+    q.setParam(QStringLiteral("pSplit"), records::QueuedFromMainMenu);
     q.setParam(QStringLiteral("pClaim"), d.claim);
     q.execSql();
-    d.outcome = SpoolOutcome::Failed;
 }
 
 bool KitchenSpooler::advance(Document& d, const QVector<KitchenDefinition>& definitions)

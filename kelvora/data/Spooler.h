@@ -8,11 +8,18 @@
 // leave the document alone. The tickets print; a second transaction marks the lines that were
 // read as sent and closes the rows, only while the claim is still this terminal's. A claim left
 // by a terminal that died in between is taken again by any pass once it is older than
-// ClaimLeaseSecs: a ticket may then print twice, but never not at all.
+// ClaimLeaseSecs, or further ahead than that (the server's clock was set back): a ticket may
+// then print twice, but never not at all.
+//
+// No two documents being printed share a claim: a bill split off a document while it prints
+// waits under that document's claim (PrintQueue.h), and the marking hands the split's units
+// what the kitchen got of them before it lets the split bill go.
 //
 // A missing design or no printer at all prints nothing and marks nothing: the row stays
-// queued. A printer that refuses its ticket keeps that ticket's lines unsent and the row
-// queued; the other tickets of the document print once.
+// queued. A printer that refuses its ticket, or a design that lays out no page, keeps that
+// ticket's lines unsent and the row queued; the other tickets of the document print once.
+#include "kelvora/data/PrintQueue.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -52,9 +59,11 @@ struct SpoolerReads {
     explicit SpoolerReads(const platform::SqlDialect& dialect);
     QString header;     // claiming: the header the tickets print
     QString queueRows;  // claiming: the document's queue rows and their claims
+    QString claimInUse; // claiming: another document's rows under the same claim
     QString lines;      // claiming: every line of the document as it is
     QString holdHeader; // marking: the header, before any line is marked
-    QString newLines;   // marking: the lines a save wrote since the claim
+    QString splits;     // marking: the bills split off it meanwhile, waiting under its claim
+    QString newLines;   // marking: the lines a save or a split wrote since the claim
 };
 
 enum class SpoolOutcome {
@@ -67,9 +76,7 @@ enum class SpoolOutcome {
 
 class KitchenSpooler {
 public:
-    // How long a claim keeps other terminals off a document: longer than any terminal takes
-    // to print one document's tickets.
-    static constexpr int ClaimLeaseSecs = 2 * 60;
+    static constexpr int ClaimLeaseSecs = data::ClaimLeaseSecs;
 
     // Tickets are laid out and printed through report, as frDBDataSet1 (the header) and
     // frDBDataSet2 (the lines), titled "Mutfak_" + the document number.
@@ -108,10 +115,14 @@ private:
     void printNext(Document& d);
     // Marks what printed and lets the document go, while the claim is still this terminal's.
     void finish(Document& d);
-    // Marks every line read but those kept unsent; within the caller's transaction.
-    void markSent(Document& d, const QVariantList& keepUnsent);
+    // Marks every line read but those kept unsent, following lines written again into the
+    // document and into the bills split off it (splits); within the caller's transaction.
+    void markSent(Document& d, const QVariantList& keepUnsent, const QVector<qint64>& splits);
     // Lets the document go unmarked: it stays queued.
     void release(Document& d);
+    // Lets go of what still waits under the claim: the document as it was queued, and the bills
+    // split off it meanwhile.
+    void letGo(Document& d);
 
     platform::Database& db_;
     platform::report::Report& report_;

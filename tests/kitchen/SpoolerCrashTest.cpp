@@ -9,6 +9,7 @@
 #include "support/TestDb.h"
 #include "support/TestTerminal.h"
 #include "support/TicketDesign.h"
+#include "kitchen/Tickets.h"
 
 #include "kelvora/data/Spooler.h"
 #include "platform/report/Report.h"
@@ -25,6 +26,8 @@
 
 using kelvora::data::KitchenDefinition;
 using kelvora::data::KitchenSpooler;
+using kitchentest::ticketsOf;
+using kitchentest::unitsPrinted;
 
 namespace {
 
@@ -69,26 +72,6 @@ QHash<QString, Line> lines(platform::Database& db)
         const QStringList f = r.split(u'|');
         out.insert(f[0], {f[1], f[2].toDouble(), f[3].toDouble()});
     }
-    return out;
-}
-
-// How much of each line tickets printed: their lines read "name quantity".
-QHash<QString, double> printed(const QList<QStringList>& tickets)
-{
-    QHash<QString, double> out;
-    for (const QStringList& t : tickets)
-        for (const QString& text : t.mid(1)) {
-            const qsizetype blank = text.lastIndexOf(u' ');
-            out[text.left(blank)] += text.mid(blank + 1).toDouble();
-        }
-    return out;
-}
-
-QList<QStringList> ticketsOf(const test::FakeReportPrinter& printers)
-{
-    QList<QStringList> out;
-    for (const auto& j : printers.jobs())
-        out << j.texts();
     return out;
 }
 
@@ -168,7 +151,7 @@ TEST(KitchenSpoolerCrash, NoTicketIsLostWhereverTheTerminalDies)
 
         // What the dead terminal left: a line marked sent has had its ticket.
         const QList<QStringList> dead = ticketsIn(db.dir() + u'/' + PrintedFile);
-        const QHash<QString, double> byDead = printed(dead);
+        const QHash<QString, double> byDead = unitsPrinted(dead);
         const QHash<QString, Line> left = lines(db.db());
         QStringList markedByDead;
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
@@ -188,7 +171,7 @@ TEST(KitchenSpoolerCrash, NoTicketIsLostWhereverTheTerminalDies)
         const auto pass = KitchenSpooler(db.db(), report).pass(kDefinitions);
         EXPECT_TRUE(pass.failures.isEmpty()) << pass.failures.join(u'\n').toStdString();
 
-        QHash<QString, double> all = printed(ticketsOf(printers));
+        QHash<QString, double> all = unitsPrinted(ticketsOf(printers));
         for (auto it = byDead.cbegin(); it != byDead.cend(); ++it)
             all[it.key()] += it.value();
         for (auto it = before.cbegin(); it != before.cend(); ++it) {

@@ -6,7 +6,9 @@
 #include "support/TestDb.h"
 #include "support/TestTerminal.h"
 #include "support/TicketDesign.h"
+#include "kitchen/Tickets.h"
 
+#include "kelvora/data/Bill.h"
 #include "kelvora/data/Documents.h"
 #include "kelvora/data/Spooler.h"
 #include "platform/db/Query.h"
@@ -20,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <QThread>
 
 #include <condition_variable>
 #include <mutex>
@@ -151,6 +155,9 @@ TEST(KitchenSpooler, WhatCannotPrintStaysQueuedAndUnsent)
          [](Kitchen& k) { k.printers.setPrinters({}, {}); }, "Yazıcı yok"},
         {"the printer refuses", {def("Mutfak", "K1.frf", {"Çorbalar"})},
          [](Kitchen& k) { k.printers.setFailure(QStringLiteral("kağıt bitti")); }, "kağıt bitti"},
+        {"a design that prints nothing", {def("Mutfak", "Bos.frf", {"Çorbalar"})},
+         [](Kitchen&) { test::writeBandlessDesign(QStringLiteral("Bos.frf"), QStringLiteral("Mutfak")); },
+         "Mutfak (Bos.frf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +254,30 @@ TEST(KitchenSpooler, ADocumentBeingPrintedIsLeftToItsPrintManager)
     EXPECT_EQ(k.jobs().last(), "Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 1");
     EXPECT_EQ(k.lines(10), (QStringList{"Çorba 3/3", "Çay 3/3", "Tavla 1/1", "Pide 1/1"}));
     EXPECT_TRUE(k.queue().isEmpty());
+}
+
+// The server's clock set back after a print manager died holding a claim: a claim further ahead
+// than the lease runs out at once instead of when the clock catches up with it.
+TEST(KitchenSpooler, AClaimFromTheFutureRunsOutBeyondTheLease)
+{
+    const struct {
+        const char* name;
+        int aheadSecs;
+        int tickets;
+    } cases[] = {
+        {"a little ahead", KitchenSpooler::ClaimLeaseSecs - 10, 0},
+        {"ahead by more than the lease", KitchenSpooler::ClaimLeaseSecs + 10, 1},
+        {"hours ahead", 3 * 3600, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kitchen k(kDocument);
+        k.db.exec(QStringLiteral("UPDATE Yazici SET Yazici=-(CAST(strftime('%s','now') AS INTEGER)-1577836800+%1)"
+                                 " WHERE Yazdir=10").arg(c.aheadSecs));
+        KitchenSpooler spooler(k.db.db(), k.report);
+        EXPECT_EQ(spooler.pass({def("Mutfak", "K1.frf", {"Çorbalar"})}).tickets, c.tickets);
+        EXPECT_EQ(k.lines(10).first(), c.tickets ? "Çorba 2/2" : "Çorba 2/0");
+    }
 }
 
 TEST(KitchenSpooler, ALineSavedWhilePrintingStaysUnsentForTheNextTicket)
@@ -349,8 +380,10 @@ TEST(KitchenSpooler, TheCheckingReadsHoldTheHeaderFirst)
     } reads[] = {
         {"claiming: the header", server.header, "Stokisl"},
         {"claiming: the queue rows", server.queueRows, "Yazici"},
+        {"claiming: another document's rows under the claim", server.claimInUse, "Yazici"},
         {"claiming: the lines", server.lines, "StokKal"},
         {"marking: the header", server.holdHeader, "Stokisl"},
+        {"marking: the bills split off meanwhile", server.splits, "Yazici"},
         {"marking: the lines saved meanwhile", server.newLines, "StokKal"},
     };
     for (const auto& r : reads)
@@ -432,26 +465,47 @@ TEST(KitchenSpooler, AnEmptyQueueRunsOnlyTheQueueQuery)
 
 TEST(KitchenSpooler, ARefusingPrinterHoldsBackOnlyItsOwnTicket)
 {
-    Kitchen k(kDocument);
-    const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"}),
-                                          def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
-    KitchenSpooler spooler(k.db.db(), k.report);
-    k.printers.setFailure(QStringLiteral("kağıt bitti"), QStringLiteral("Bar"));
-    for (int i = 0; i < 2; ++i) {
-        const auto pass = spooler.pass(defs);
-        ASSERT_EQ(pass.failures.size(), 1);
-        EXPECT_TRUE(pass.failures[0].contains(QStringLiteral("Bar (kağıt bitti)"))) << pass.failures[0].toStdString();
-    }
-    EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2"}) << "not again at every pass";
-    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/1", "Tavla 1/1"}));
-    EXPECT_EQ(k.queue(), QStringList{"10"});
+    const struct {
+        const char* name;
+        std::function<void(Kitchen&)> refuse;
+        std::function<void(Kitchen&)> mend;
+        const char* says;
+    } cases[] = {
+        {"the printer refuses",
+         [](Kitchen& k) { k.printers.setFailure(QStringLiteral("kağıt bitti"), QStringLiteral("Bar")); },
+         [](Kitchen& k) { k.printers.setFailure(QString()); }, "Bar (kağıt bitti)"},
+        {"its design prints nothing",
+         [](Kitchen&) { test::writeBandlessDesign(QStringLiteral("K2.frf"), QStringLiteral("Bar")); },
+         [](Kitchen&) {
+             test::writeTicketDesign(QStringLiteral("K2.frf"), QStringLiteral("Bar"),
+                                     QStringLiteral("[YaziciAdi] [frDBDataSet1.Unvan] Mutfak_[frDBDataSet1.Irsaliye_id]"),
+                                     QStringLiteral("[Aciklama] [Miktar - Yazdir]"));
+         },
+         "Bar (K2.frf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kitchen k(kDocument);
+        const QVector<KitchenDefinition> defs{def("Mutfak", "K1.frf", {"Çorbalar"}),
+                                              def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
+        KitchenSpooler spooler(k.db.db(), k.report);
+        c.refuse(k);
+        for (int i = 0; i < 2; ++i) {
+            const auto pass = spooler.pass(defs);
+            ASSERT_EQ(pass.failures.size(), 1);
+            EXPECT_TRUE(pass.failures[0].contains(QString::fromUtf8(c.says))) << pass.failures[0].toStdString();
+        }
+        EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2"}) << "not again at every pass";
+        EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/1", "Tavla 1/1"}));
+        EXPECT_EQ(k.queue(), QStringList{"10"});
 
-    k.printers.setFailure(QString());
-    EXPECT_TRUE(spooler.pass(defs).failures.isEmpty());
-    EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2",
-                                     "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 2"}));
-    EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
-    EXPECT_TRUE(k.queue().isEmpty());
+        c.mend(k);
+        EXPECT_TRUE(spooler.pass(defs).failures.isEmpty());
+        EXPECT_EQ(k.jobs(), (QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2",
+                                         "Bar Mutfak_10: Bar Masa 3 Mutfak_10 | Çay 2"}));
+        EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
+        EXPECT_TRUE(k.queue().isEmpty());
+    }
 }
 
 // A line whose group two printers take goes out once, on the one that works, and is not printed
@@ -467,5 +521,137 @@ TEST(KitchenSpooler, ALineOfASharedGroupPrintsOnceWhileTheOtherPrinterRefuses)
         spooler.pass(defs);
     EXPECT_EQ(k.jobs(), QStringList{"Mutfak Mutfak_10: Mutfak Masa 3 Mutfak_10 | Çorba 2 | Çay 2"});
     EXPECT_EQ(k.lines(10), (QStringList{"Çorba 2/2", "Çay 3/3", "Tavla 1/1"}));
+    EXPECT_TRUE(k.queue().isEmpty());
+}
+
+namespace {
+
+// Table 3 with teas (one of them sent before) and soups, and products to split them by.
+const QString kSplittable = QStringLiteral(
+    "INSERT INTO StokKart (Id, Kod, Aciklama, Birim, Kdv, Fiyat1, OzelKod) VALUES"
+    " (1, 'CAY', 'Çay', 'ADET', 8, 5, 'Sıcak İçecekler'), (2, 'CRB', 'Çorba', 'ADET', 8, 40, 'Çorbalar');"
+    "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (10, 'Adisyon', 'Acik', '3', 'Masa 3');"
+    "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Birim, Grup, Miktar, BFiyat, BToplam, Bkdv, Yazdir) VALUES"
+    " (10, 'CAY', 'Çay', 'ADET', 'Sıcak İçecekler', 3, 5, 15, 8, 1),"
+    " (10, 'CRB', 'Çorba', 'ADET', 'Çorbalar', 2, 40, 80, 8, 0);"
+    "INSERT INTO Yazici (Yazdir, Yazici) VALUES (10, 1);");
+
+const QVector<KitchenDefinition> kSplitDefinitions{def("Mutfak", "K1.frf", {"Çorbalar"}),
+                                                   def("Bar", "K2.frf", {"Sıcak İçecekler"}, 2)};
+
+// The personal bill window's "Kaydet" on another terminal: one tea and one soup go to a guest's
+// split bill. Returns the split bill's number.
+qint64 splitOffOneTeaAndOneSoup(platform::Database& db)
+{
+    using namespace kelvora::data;
+    platform::Query header(db), lines(db);
+    const OpenedBill bill = openBill(header, lines, 10, QDateTime::currentDateTime());
+    QList<BillLine> rest = bill.lines;
+    const QList<BillLine> moved{*takeOneUnit(rest, 0), *takeOneUnit(rest, 1)};
+    BillSave save;
+    save.docNo = 10;
+    save.cariKod = QStringLiteral("3");
+    save.unvan = QStringLiteral("Masa 3");
+    save.tarih = QDate::currentDate();
+    save.seen = bill.seen;
+    const SplitResult r = saveSplit(db, save, rest, {save.cariKod, save.unvan, {}, save.tarih, {}, {}, 0}, moved);
+    EXPECT_EQ(r.result, SaveResult::Saved);
+    return r.splitNo;
+}
+
+} // namespace
+
+// A guest's units split off a bill while its tickets print: the split bill waits until the
+// print manager printing the bill has marked it, and its units keep what the kitchen got of
+// them. What did not print is printed later, once, from whichever bill holds it.
+TEST(KitchenSpooler, UnitsSplitOffWhileTheirTicketsPrintGoToTheKitchenOnce)
+{
+    const struct {
+        const char* name;
+        const char* refusing; // the printer that refuses its ticket, "*" for every one
+        QStringList bill;      // the table's bill after the pass
+        QStringList split;     // the split bill after the pass
+    } cases[] = {
+        {"both tickets print", "", {"Çay 2/2", "Çorba 1/1"}, {"Çay 1/1", "Çorba 1/1"}},
+        {"the bar refuses", "Bar", {"Çay 2/1", "Çorba 1/1"}, {"Çay 1/0", "Çorba 1/1"}},
+        {"every printer refuses", "*", {"Çay 2/1", "Çorba 1/0"}, {"Çay 1/0", "Çorba 1/0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kitchen k(kSplittable);
+        auto waiter = k.db.connect();
+        auto otherManager = k.db.connect();
+        report::Report otherReport;
+        KitchenSpooler spooler(k.db.db(), k.report);
+        KitchenSpooler other(*otherManager, otherReport);
+        if (*c.refusing)
+            k.printers.setFailure(QStringLiteral("kağıt bitti"), c.refusing == QStringLiteral("*") ? QString() : c.refusing);
+
+        qint64 split = 0;
+        KitchenSpooler::Pass duringPrint;
+        k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+            k.printers.onPrint = nullptr;
+            split = splitOffOneTeaAndOneSoup(*waiter);
+            // Another print manager's pass meanwhile leaves the split bill to this one.
+            duringPrint = other.pass(kSplitDefinitions);
+        };
+        spooler.pass(kSplitDefinitions);
+        ASSERT_GT(split, 10);
+        EXPECT_EQ(duringPrint.tickets, 0);
+        EXPECT_EQ(k.lines(10), c.bill);
+        EXPECT_EQ(k.lines(int(split)), c.split);
+
+        k.printers.setFailure(QString());
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(other.pass(kSplitDefinitions).failures.isEmpty());
+        const QHash<QString, double> got = kitchentest::unitsPrinted(kitchentest::ticketsOf(k.printers));
+        EXPECT_EQ(got.value(QStringLiteral("Çay")), 2) << k.jobs().join(u'\n').toStdString();
+        EXPECT_EQ(got.value(QStringLiteral("Çorba")), 2) << k.jobs().join(u'\n').toStdString();
+        EXPECT_EQ(k.lines(10), (QStringList{"Çay 2/2", "Çorba 1/1"}));
+        EXPECT_EQ(k.lines(int(split)), (QStringList{"Çay 1/1", "Çorba 1/1"}));
+        EXPECT_TRUE(k.queue().isEmpty());
+    }
+}
+
+// Two print managers claim two bills in the same second; a split of the first made while the
+// second prints is left to the first.
+TEST(KitchenSpooler, ASplitBillWaitsForThePrintManagerOfItsOwnBill)
+{
+    Kitchen k(kSplittable + QStringLiteral(
+        "INSERT INTO Stokisl (Irsaliye_id, Islem_Turu, Tipi, CariKod, Unvan) VALUES (11, 'Adisyon', 'Acik', '4', 'Masa 4');"
+        "INSERT INTO StokKal (FisNo, Skodu, Aciklama, Grup, Miktar, Yazdir) VALUES (11, 'CRB', 'Çorba', 'Çorbalar', 1, 0);"
+        "INSERT INTO Yazici (Yazdir, Yazici) VALUES (11, 1);"));
+    auto waiter = k.db.connect();
+    auto secondDb = k.db.connect();
+    auto thirdDb = k.db.connect();
+    report::Report secondReport, thirdReport;
+    KitchenSpooler first(k.db.db(), k.report);
+    KitchenSpooler second(*secondDb, secondReport);
+    KitchenSpooler third(*thirdDb, thirdReport);
+
+    const auto rows = first.queued();
+    ASSERT_EQ(rows.size(), 2);
+    // Both claims fall in one second of the server's clock.
+    while (QDateTime::currentMSecsSinceEpoch() % 1000 > 300)
+        QThread::msleep(10);
+    qint64 split = 0;
+    KitchenSpooler::Pass thirdMeanwhile;
+    k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+        // The first prints bill 10; the second takes bill 11 meanwhile, and while that prints,
+        // a guest's units are split off bill 10 and the third print manager runs a pass.
+        k.printers.onPrint = [&](const FakeReportPrinter::Job&) {
+            k.printers.onPrint = nullptr;
+            split = splitOffOneTeaAndOneSoup(*waiter);
+        };
+        QString error;
+        EXPECT_EQ(second.handle(rows[1], kSplitDefinitions, error), SpoolOutcome::Printed) << error.toStdString();
+        thirdMeanwhile = third.pass(kSplitDefinitions);
+    };
+    QString error;
+    EXPECT_EQ(first.handle(rows[0], kSplitDefinitions, error), SpoolOutcome::Printed) << error.toStdString();
+    ASSERT_GT(split, 11);
+    EXPECT_EQ(thirdMeanwhile.tickets, 0) << k.jobs().join(u'\n').toStdString();
+    EXPECT_EQ(third.pass(kSplitDefinitions).tickets, 0);
+    EXPECT_EQ(k.lines(int(split)), (QStringList{"Çay 1/1", "Çorba 1/1"}));
     EXPECT_TRUE(k.queue().isEmpty());
 }

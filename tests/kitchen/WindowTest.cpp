@@ -144,22 +144,36 @@ TEST(KitchenWindow, TheWindowAnswersBetweenTwoTickets)
 
 TEST(KitchenWindow, AProblemShowsInTheStatusBarOnceAndTheTicketWaits)
 {
-    PrintingTerminal t;
-    t.startUp();
-    QFile::remove(t.term.dir() + QStringLiteral("/Bar1.frf"));
-    t.db().execScript(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (7, 1);"));
-    for (int i = 0; i < 3; ++i) {
-        t.tick(); // no message box: the scripted dialogs would fail the test
-        EXPECT_TRUE(t.pane("spoolerPane").contains(QStringLiteral("Bar1.frf"))) << t.pane("spoolerPane").toStdString();
-        EXPECT_TRUE(Menu1->Timer1.enabled());
-    }
-    EXPECT_TRUE(t.printers.jobs().isEmpty());
-    EXPECT_EQ(t.value(QStringLiteral("SELECT Yazdir FROM Yazici")).toInt(), 7);
+    const struct {
+        const char* name;
+        std::function<void(const QString& design)> spoil;
+        const char* says;
+    } cases[] = {
+        {"a missing design", [](const QString& design) { QFile::remove(design); }, "Bar1.frf"},
+        {"a design that prints nothing",
+         [](const QString& design) { test::writeBandlessDesign(design, QStringLiteral("Bar")); }, "Bar (Bar1.frf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintingTerminal t;
+        t.startUp();
+        c.spoil(t.term.dir() + QStringLiteral("/Bar1.frf"));
+        t.db().execScript(QStringLiteral("INSERT INTO Yazici (Yazdir, Yazici) VALUES (7, 1);"));
+        const QStringList unsent = test::rows(t.db(), QStringLiteral("SELECT Aciklama, Miktar, Yazdir FROM StokKal WHERE FisNo=7"));
+        for (int i = 0; i < 3; ++i) {
+            t.tick(); // no message box: the scripted dialogs would fail the test
+            EXPECT_TRUE(t.pane("spoolerPane").contains(QString::fromUtf8(c.says))) << t.pane("spoolerPane").toStdString();
+            EXPECT_TRUE(Menu1->Timer1.enabled());
+        }
+        EXPECT_TRUE(t.printers.jobs().isEmpty());
+        EXPECT_EQ(t.value(QStringLiteral("SELECT Yazdir FROM Yazici")).toInt(), 7);
+        EXPECT_EQ(test::rows(t.db(), QStringLiteral("SELECT Aciklama, Miktar, Yazdir FROM StokKal WHERE FisNo=7")), unsent);
 
-    writeDesign(t.term.dir(), QStringLiteral("Bar1.frf"), QStringLiteral("Bar"), QStringLiteral("[Aciklama]"));
-    t.tick();
-    EXPECT_EQ(t.jobs(), QStringList{"Bar Mutfak_7: Bar1.frf M3 | Çay | Su"});
-    EXPECT_EQ(t.pane("spoolerPane"), QString());
+        writeDesign(t.term.dir(), QStringLiteral("Bar1.frf"), QStringLiteral("Bar"), QStringLiteral("[Aciklama]"));
+        t.tick();
+        EXPECT_EQ(t.jobs(), QStringList{"Bar Mutfak_7: Bar1.frf M3 | Çay | Su"});
+        EXPECT_EQ(t.pane("spoolerPane"), QString());
+    }
 }
 
 TEST(KitchenWindow, MainMenuQueuesTheLoadedBillForTheKitchen)

@@ -8,6 +8,15 @@
 
 namespace test {
 
+namespace {
+void write(const QString& path, const platform::report::Design& d)
+{
+    QFile f(QDir::current().filePath(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(platform::report::writeDesign(d));
+}
+} // namespace
+
 void writeTicketDesign(const QString& path, const QString& printer, const QString& title,
                        const QString& line)
 {
@@ -26,9 +35,14 @@ void writeTicketDesign(const QString& path, const QString& printer, const QStrin
     d.page.height = 0;
     d.bands << band(report::BandKind::Title, title) << band(report::BandKind::Master, line);
     d.bands.last().dataset = QStringLiteral("frDBDataSet2");
-    QFile f(QDir::current().filePath(path));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(report::writeDesign(d));
+    write(path, d);
+}
+
+void writeBandlessDesign(const QString& path, const QString& printer)
+{
+    platform::report::Design d;
+    d.printer = printer;
+    write(path, d);
 }
 
 } // namespace test
