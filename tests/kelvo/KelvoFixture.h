@@ -54,17 +54,7 @@ inline void writePicture(const QString& dir, const QString& name)
     ASSERT_TRUE(img.save(dir + QStringLiteral("/Images/") + name, "BMP"));
 }
 
-// Runs the program's own loop, starting with `first`, until the program ends it; the exit
-// code. A loop the program never ends is given up after giveUpMs. Neither call outlives the
-// loop: an exit arriving later, when no loop runs, would end every modal loop of the tests
-// after this one as soon as it starts.
-inline int runProgramLoop(const std::function<void()>& first, int giveUpMs = 5000)
-{
-    QObject scope;
-    QTimer::singleShot(0, &scope, first);
-    QTimer::singleShot(giveUpMs, &scope, [] { QCoreApplication::exit(1); });
-    return QCoreApplication::exec();
-}
+using testsupport::runProgramLoop;
 
 class Terminal {
 public:

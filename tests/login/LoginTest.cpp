@@ -31,6 +31,7 @@
 #include <stdexcept>
 
 using testsupport::onModal;
+using testsupport::runProgramLoop;
 
 namespace {
 
@@ -401,16 +402,17 @@ TEST_F(Login, ExitButtonEndsTheProgramAtOnce)
             Login1->showModal();
             loginReturned = true;
         });
-        QTimer::singleShot(0, [&] {
-            if (nested)
-                GenelTan1->showModal();
-            else {
-                Login1->showModal();
-                loginReturned = true;
-            }
-        });
-        QTimer::singleShot(3000, [] { QCoreApplication::exit(1); });
-        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_EQ(runProgramLoop(
+                      [&] {
+                          if (nested)
+                              GenelTan1->showModal();
+                          else {
+                              Login1->showModal();
+                              loginReturned = true;
+                          }
+                      },
+                      3000),
+                  0);
         EXPECT_TRUE(loginReturned);
         EXPECT_FALSE(Login1->isModalOpen());
         EXPECT_FALSE(GenelTan1->isModalOpen());
@@ -429,9 +431,7 @@ TEST_F(Login, ExitButtonDiscardsTheUnsavedBill)
     auto login = onModal<TLogin1>([](TLogin1& f) {
         QTest::mouseClick(child<QToolButton>(&f, "RzBmpButton1"), Qt::LeftButton);
     });
-    QTimer::singleShot(0, [] { Login1->showModal(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(runProgramLoop([] { Login1->showModal(); }), 0);
     EXPECT_EQ(test::scalar(terminal.db(), QStringLiteral("SELECT COUNT(*) FROM Stokisl")).toInt(), 0);
     EXPECT_EQ(test::scalar(terminal.db(), QStringLiteral("SELECT Durum FROM MasaTanim WHERE Id=1")).toInt(), 0);
     SiparisForm1->hide();
@@ -449,9 +449,7 @@ TEST(LoginAtStartUp, ExitButtonEndsTheProgram)
     auto login = onModal<TLogin1>([](TLogin1& f) {
         QTest::mouseClick(child<QToolButton>(&f, "RzBmpButton1"), Qt::LeftButton);
     });
-    QTimer::singleShot(0, [&] { terminal.startUp(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(runProgramLoop([&] { terminal.startUp(); }), 0);
     EXPECT_EQ(login.runs(), 1);
     EXPECT_FALSE(Login1->isModalOpen());
     EXPECT_EQ(userPane(), "");

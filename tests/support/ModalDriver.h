@@ -6,6 +6,10 @@
 // required (the test main does it), a modal Form with no driver fails the test at once.
 #include "platform/ui/Form.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
+
 #include <functional>
 #include <typeindex>
 
@@ -48,6 +52,18 @@ template <class T, class Fn>
 [[nodiscard]] ModalDriverScope onModal(Fn&& fn, int watchdogMs = DefaultModalWatchdogMs)
 {
     return onModal<T>(std::function<void(T&)>(std::forward<Fn>(fn)), watchdogMs);
+}
+
+// Runs the program's own loop, starting with `first`, until the program ends it; the exit
+// code. A loop the program never ends is given up after giveUpMs. Neither call outlives the
+// loop: an exit arriving later, when no loop runs, would end every modal loop of the tests
+// after this one as soon as it starts.
+inline int runProgramLoop(const std::function<void()>& first, int giveUpMs = 5000)
+{
+    QObject scope;
+    QTimer::singleShot(0, &scope, first);
+    QTimer::singleShot(giveUpMs, &scope, [] { QCoreApplication::exit(1); });
+    return QCoreApplication::exec();
 }
 
 } // namespace testsupport
