@@ -92,6 +92,10 @@ CREATE TABLE Stokisl (
 CREATE INDEX IX_Stokisl_Tur      ON Stokisl (Islem_Turu, Tipi);
 CREATE INDEX IX_Stokisl_Tarih    ON Stokisl (Tarih);
 CREATE INDEX IX_Stokisl_CariKod  ON Stokisl (CariKod);
+-- The clean-up's held reads: a header to discard, and an ownerless one whose filling mark is old
+-- or missing. Through these they hold those headers alone, not every open bill.
+CREATE INDEX IX_Stokisl_Tipi     ON Stokisl (Tipi);
+CREATE INDEX IX_Stokisl_Sahipsiz ON Stokisl (Islem_Turu, CariKod, OzelAcik10);
 
 -- Document lines. The server's table has no key the terminal names; the
 -- terminal updates single lines (hourly lines) by this identity.
@@ -172,6 +176,7 @@ CREATE TABLE SalonTan (
     Id              INTEGER PRIMARY KEY AUTOINCREMENT,
     SalonAdi        TEXT COLLATE NOCASE
 );
+CREATE INDEX IX_SalonTan_SalonAdi ON SalonTan (SalonAdi);
 
 -- Kitchen print queue.
 CREATE TABLE Yazici (

@@ -24,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,7 +176,10 @@ TCariKart1::TCariKart1(QWidget* parent)
         refreshRecord();
         followRecord();
     });
-    connect(&Table1, &platform::Query::afterPost, this, [this] { followRecord(); });
+    connect(&Table1, &platform::Query::afterPost, this, [this] {
+        if (!saving_)
+            followRecord();
+    });
     connect(&Table1, &platform::Query::rowChanged, this, [this](int row) {
         if (row == Table1.currentRow())
             refreshRecord();
@@ -551,6 +555,9 @@ void TCariKart1::ToolButton6Click()
         }
         changedElsewhere = !inserting && !kelvora::data::customerAsRead(db, Table1);
         if (!changedElsewhere) {
+            // The totals a post shows are read once the save is committed: they decide nothing
+            // of it, and read inside it they would be held.
+            const QScopedValueRollback<bool> later(saving_, true);
             Table1.post();
             t.commit();
         }
@@ -567,6 +574,7 @@ void TCariKart1::ToolButton6Click()
         applyEditState();
         return;
     }
+    followRecord();
     drafts_.removeAll(Table1.fieldByName(QStringLiteral("Id")).asInteger());
     platform::guarded([&] { removeDrafts(); });
     codeEditable_ = false;

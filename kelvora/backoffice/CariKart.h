@@ -143,6 +143,7 @@ private:
     bool codeWhite_ = false;    // after "Yeni Ekle"
     bool shownBefore_ = false;
     bool inGroups_ = false;     // the group list opened from the card is up
+    bool saving_ = false;       // a save's post, inside its transaction
     // Rows this card posted with a code only ("Sıralı Kod Ekler") and not yet saved with a title.
     QList<qint64> drafts_;
     QPixmap picture_;

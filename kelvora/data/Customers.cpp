@@ -75,8 +75,11 @@ struct TitleColumn {
     const char* code;
 };
 
-// Every row that names a customer by its code, with the column holding its title.
+// Every row that names a customer by its code, with the column holding its title. The terminal's
+// documents come first, headers before lines, as every writer of them takes them.
 constexpr std::array<TitleColumn, 11> TitleColumns{{
+    {"Stokisl", "Unvan", "CariKod"},
+    {"StokKal", "CariUnvan", "CariKod"},
     {"CariIslem", "Unvan", "CariKod"},
     {"CariIslem", "VUnvan", "VCariKod"},
     {"Kasa", "Unvan", "CariKod"},
@@ -85,24 +88,17 @@ constexpr std::array<TitleColumn, 11> TitleColumns{{
     {"Kalems", "CariUnvan", "CariKod"},
     {"Siparis", "Unvan", "CariKod"},
     {"SipKal", "CariUnvan", "CariKod"},
-    {"Stokisl", "Unvan", "CariKod"},
-    {"StokKal", "CariUnvan", "CariKod"},
     {"CekSenet", "CariUnvan", "CariKod"},
 }};
 
-// The name of the table whose Id is written as this code, as a table bill's owner code is.
-std::optional<QString> tableNamedBy(Database& db, const QString& kod)
+// The table whose Id is written as this code, as a table bill's owner code is.
+std::optional<qint64> tableNumbered(const QString& kod)
 {
     bool ok = false;
     const qint64 id = kod.toLongLong(&ok);
     if (!ok || QString::number(id) != kod)
         return std::nullopt;
-    Query q(db, QStringLiteral("SELECT Masa FROM MasaTanim Where Id=:pId"));
-    q.setParam(QStringLiteral("pId"), id);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return q.fieldByName(QStringLiteral("Masa")).asString();
+    return id;
 }
 
 } // namespace
@@ -214,11 +210,13 @@ QString nextCustomerCode(Database& db)
 
 bool codeTaken(Database& db, const QString& kod, std::optional<qint64> exceptId)
 {
-    // Held until the save commits: two terminals cannot both find a code free.
-    const QString lock = db.dialect().lockForUpdate();
-    Query q(db, exceptId ? QStringLiteral("SELECT COUNT(*) AS N FROM CariKart%1 WHERE Kod=:pKod AND Id<>:pId").arg(lock)
-                         : QStringLiteral("SELECT COUNT(*) AS N FROM CariKart%1 WHERE Kod=:pKod").arg(lock));
-    q.setParam(QStringLiteral("pKod"), kod);
+    // Held until the save commits: two terminals cannot both find a code free. Compared as the
+    // server compares codes, on either engine.
+    const SqlDialect& d = db.dialect();
+    const QString taken = QStringLiteral("SELECT COUNT(*) AS N FROM CariKart%1 WHERE %2")
+                              .arg(d.lockForUpdate(), d.sameName(QStringLiteral("Kod"), QStringLiteral(":pKod")));
+    Query q(db, exceptId ? taken + QStringLiteral(" AND Id<>:pId") : taken);
+    q.setParam(QStringLiteral("pKod"), d.namePattern(kod));
     if (exceptId)
         q.setParam(QStringLiteral("pId"), *exceptId);
     q.open();
@@ -270,8 +268,11 @@ bool customerAsRead(Database& db, const Query& card)
 
 DeleteResult deleteCustomer(Database& db, qint64 id, const QString& kod)
 {
+    // The movements looked for are held until the delete is done: one booked meanwhile on another
+    // terminal is either seen or waits.
     Query del(db, QStringLiteral("DELETE FROM CariKart WHERE Id=:pId AND Kod=:pKod "
-                                 "AND NOT EXISTS (SELECT 1 FROM CariIslem WHERE CariKod=:pKod)"));
+                                 "AND NOT EXISTS (SELECT 1 FROM CariIslem%1 WHERE CariKod=:pKod)")
+                      .arg(db.dialect().lockForUpdate()));
     del.setParam(QStringLiteral("pId"), id);
     del.setParam(QStringLiteral("pKod"), kod);
     if (del.execSql() > 0)
@@ -286,26 +287,30 @@ DeleteResult deleteCustomer(Database& db, qint64 id, const QString& kod)
 bool removeDraft(Database& db, qint64 id)
 {
     Query q(db, QStringLiteral("DELETE FROM CariKart WHERE Id=:pId AND (Unvan IS NULL OR Unvan='') "
-                               "AND NOT EXISTS (SELECT 1 FROM CariIslem WHERE CariIslem.CariKod=CariKart.Kod)"));
+                               "AND NOT EXISTS (SELECT 1 FROM CariIslem%1 WHERE CariIslem.CariKod=CariKart.Kod)")
+                    .arg(db.dialect().lockForUpdate()));
     q.setParam(QStringLiteral("pId"), id);
     return q.execSql() > 0;
 }
 
 int copyTitle(Database& db, const QString& kod, const QString& unvan)
 {
-    const std::optional<QString> masa = tableNamedBy(db, kod);
+    const std::optional<qint64> table = tableNumbered(kod);
     int changed = 0;
     platform::Transaction t(db);
     for (const TitleColumn& c : TitleColumns) {
         QString sql = QStringLiteral("UPDATE %1 SET %2=:pUnvan Where %3=:pKod")
                           .arg(QLatin1String(c.table), QLatin1String(c.title), QLatin1String(c.code));
-        if (masa)
-            sql += QStringLiteral(" AND (%1 IS NULL OR %1<>:pMasa)").arg(QLatin1String(c.title));
+        // The table's name is read with each row, under the lock: a table renamed meanwhile
+        // waits for the copy or is seen, and is taken after the row, as the payment takes them.
+        if (table)
+            sql += QStringLiteral(" AND NOT EXISTS (SELECT Id FROM MasaTanim%1 Where Id=:pMasaId AND Masa=%2.%3)")
+                       .arg(db.dialect().lockForUpdate(), QLatin1String(c.table), QLatin1String(c.title));
         Query q(db, sql);
         q.setParam(QStringLiteral("pUnvan"), unvan);
         q.setParam(QStringLiteral("pKod"), kod);
-        if (masa)
-            q.setParam(QStringLiteral("pMasa"), *masa);
+        if (table)
+            q.setParam(QStringLiteral("pMasaId"), *table);
         changed += q.execSql();
     }
     t.commit();

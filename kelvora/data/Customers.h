@@ -74,7 +74,8 @@ AccountTotals accountTotals(platform::Query& q, const QString& kod);
 QString nextCode(const QStringList& codes);
 QString nextCustomerCode(platform::Database& db);
 
-// Whether another customer than `exceptId` (none: any customer) has this code.
+// Whether another customer than `exceptId` (none: any customer) has this code, compared as the
+// server compares codes, on either engine (SqlDialect::sameName).
 bool codeTaken(platform::Database& db, const QString& kod, std::optional<qint64> exceptId);
 
 // Within the caller's transaction: whether the customer that `card` edits still holds, in every
@@ -87,8 +88,8 @@ bool customerAsRead(platform::Database& db, const platform::Query& card);
 
 enum class DeleteResult { Deleted, HasMovements, Changed };
 // Deletes the customer unless it has movements now; the check and the delete are one
-// statement, so a movement booked meanwhile on another terminal still blocks it. Changed: the
-// row is gone or its code is no longer the one shown.
+// statement that holds the movements it looked for, so a movement booked meanwhile on another
+// terminal still blocks it. Changed: the row is gone or its code is no longer the one shown.
 DeleteResult deleteCustomer(platform::Database& db, qint64 id, const QString& kod);
 
 // Removes a row that a card posted with a code only (the sequential code) and that was never

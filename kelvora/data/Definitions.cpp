@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 
 namespace kelvora::data {
 
@@ -12,16 +13,28 @@ namespace {
 // table and column come from this file, never from a user. Each check runs in the write's
 // transaction and holds what it read (and the range of the name it looked for) until the write
 // is committed: two terminals cannot both find a name free, or a table without a bill.
+qint64 heldCount(platform::Database& db, const char* table, const QString& condition,
+                 std::initializer_list<std::pair<const char*, QVariant>> params)
+{
+    Query q(db, QStringLiteral("SELECT COUNT(*) FROM %1%2 WHERE %3")
+                    .arg(QLatin1String(table), db.dialect().lockForUpdate(), condition));
+    for (const auto& [name, value] : params)
+        q.setParam(QString::fromLatin1(name), value);
+    q.open();
+    return q.field(0).asInteger();
+}
+
+// A name is taken as the server compares names, on either engine: "Bahçe" is "BAHÇE".
 bool nameTaken(platform::Database& db, const char* table, const char* column, const QString& name,
                const QVariant& exceptId)
 {
-    Query q(db, QStringLiteral("SELECT COUNT(*) FROM %1%3 WHERE %2=:pAd AND Id<>:pId")
-                    .arg(QLatin1String(table), QLatin1String(column), db.dialect().lockForUpdate()));
-    q.setParam(QStringLiteral("pAd"), name);
+    const platform::SqlDialect& d = db.dialect();
     // A new row has no Id yet: every row counts (identities start at 1).
-    q.setParam(QStringLiteral("pId"), exceptId.isNull() ? QVariant(qint64(0)) : exceptId);
-    q.open();
-    return q.field(0).asInteger() > 0;
+    return heldCount(db, table,
+                     d.sameName(QLatin1String(column), QStringLiteral(":pAd")) + QStringLiteral(" AND Id<>:pId"),
+                     {{"pAd", d.namePattern(name)},
+                      {"pId", exceptId.isNull() ? QVariant(qint64(0)) : exceptId}})
+        > 0;
 }
 
 } // namespace
@@ -38,15 +51,13 @@ bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& 
 
 bool hallExists(platform::Database& db, const QString& name)
 {
-    return nameTaken(db, "SalonTan", "SalonAdi", name, QVariant());
+    // As the floor plan finds a table's hall by its name.
+    return heldCount(db, "SalonTan", QStringLiteral("SalonAdi=:pAd"), {{"pAd", name}}) > 0;
 }
 
 qint64 hallTableCount(platform::Database& db, const QString& hall)
 {
-    Query q(db, QStringLiteral("SELECT COUNT(*) FROM MasaTanim%1 WHERE Salon=:pSalon").arg(db.dialect().lockForUpdate()));
-    q.setParam(QStringLiteral("pSalon"), hall);
-    q.open();
-    return q.field(0).asInteger();
+    return heldCount(db, "MasaTanim", QStringLiteral("Salon=:pSalon"), {{"pSalon", hall}});
 }
 
 std::optional<QString> storedHallName(platform::Database& db, const QVariant& hallId)

@@ -13,9 +13,10 @@ class Database;
 
 namespace kelvora::data {
 
-// Whether a table other than exceptId (NULL for a new table) has this name, in any hall.
+// Whether a table other than exceptId (NULL for a new table) has this name, in any hall. Names
+// are compared as the server compares them, on either engine (SqlDialect::sameName).
 bool tableNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId);
-// Whether a hall other than exceptId (NULL for a new hall) has this name.
+// Whether a hall other than exceptId (NULL for a new hall) has this name, compared likewise.
 bool hallNameTaken(platform::Database& db, const QString& name, const QVariant& exceptId);
 // Whether a hall of this name is stored now.
 bool hallExists(platform::Database& db, const QString& name);

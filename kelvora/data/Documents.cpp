@@ -269,13 +269,25 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
     const QString abandoned = QStringLiteral("Islem_Turu=:pTur AND CariKod IS NULL AND Unvan IS "
                                              "NULL AND (%1 IS NULL OR %1<:pCutoff)")
                                   .arg(FillingMarkColumn);
+    // Tables pointing at a bill that is no longer open (paid, or deleted by a program that left
+    // its table behind): only a choice of what to look at again, each under its header's lock.
+    QList<std::pair<qint64, qint64>> stale;
+    {
+        Query q(db, QStringLiteral("SELECT Id,Durum FROM MasaTanim Where Durum>0 AND NOT EXISTS "
+                                   "(SELECT Irsaliye_id FROM Stokisl Where Stokisl.Irsaliye_id=MasaTanim.Durum "
+                                   "AND Stokisl.Islem_Turu=:pTur)"));
+        q.setParam(QStringLiteral("pTur"), records::KindOpen);
+        q.open();
+        for (int row = 0; row < q.recordCount(); ++row)
+            stale.push_back({platform::Field::toInteger(q.value(row, 0)), platform::Field::toInteger(q.value(row, 1))});
+    }
     CleanUpResult r;
     platform::Transaction t(db);
     // The headers are chosen once, and held until the commit: a header saved meanwhile on another
     // terminal is either not chosen or waits, and one that goes goes with its lines (lines left
-    // behind would count in the stock).
-    const auto removeWithLines = [&db](const QString& condition,
-                                       std::initializer_list<std::pair<const char*, QVariant>> params) {
+    // behind would count in the stock) and frees its tables.
+    const auto removeWithLines = [&](const QString& condition,
+                                     std::initializer_list<std::pair<const char*, QVariant>> params) {
         Query chosen(db, QStringLiteral("SELECT Irsaliye_id FROM Stokisl%1 Where %2")
                              .arg(db.dialect().lockForUpdate(), condition));
         for (const auto& [name, value] : params)
@@ -285,19 +297,22 @@ CleanUpResult cleanUp(Database& db, int marginSecs)
         for (int row = 0; row < chosen.recordCount(); ++row)
             ids << platform::Field::toInteger(chosen.value(row, 0));
         chosen.close();
-        for (const qint64 id : ids)
+        for (const qint64 id : ids) {
             deleteDocument(db, id);
+            r.freedTables += moveTables(db, id, records::TableFree);
+        }
         return int(ids.size());
     };
     r.discarded = removeWithLines(discarded, {{"pTipi", records::TypeDiscard}});
     r.abandoned = removeWithLines(abandoned, {{"pTur", records::KindOpen}, {"pCutoff", cutoff}});
-    // A table points at an open bill or at nothing: a paid, deleted or discarded one frees it.
-    r.freedTables = exec(db,
-                         QStringLiteral("UPDATE MasaTanim SET Durum=0 Where Durum>0 AND NOT EXISTS "
-                                        "(SELECT Irsaliye_id FROM Stokisl Where "
-                                        "Stokisl.Irsaliye_id=MasaTanim.Durum AND "
-                                        "Stokisl.Islem_Turu=:pTur)"),
-                         {{"pTur", records::KindOpen}});
+    // A table points at an open bill or at nothing. The bill's header is held before its table
+    // is freed, as every writer of both takes them: a bill opened or paid meanwhile decides.
+    for (const auto& [table, bill] : stale) {
+        if (openState(db, bill) == OpenState::Open)
+            continue;
+        r.freedTables += exec(db, QStringLiteral("UPDATE MasaTanim SET Durum=0 Where Id=:pId AND Durum=:pDurum"),
+                              {{"pId", table}, {"pDurum", bill}});
+    }
     t.commit();
     return r;
 }

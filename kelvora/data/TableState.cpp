@@ -93,7 +93,20 @@ bool setReserved(platform::Database& db, qint64 tableId, bool reserved)
 bool deleteTableBill(platform::Database& db, qint64 bill, qint64 tableId)
 {
     platform::Transaction t(db);
-    // The table is freed only from the state the user saw, which also decides whether there is
+    // The header first, as a payment, a save or a merge of the bill takes it: taken in another
+    // order, two terminals would each hold what the other waits for. A bill paid meanwhile is kept.
+    if (bill > 0) {
+        switch (holdOpenDocument(db, bill)) {
+        case OpenState::NotOpen:
+            return false;
+        case OpenState::Open:
+            deleteDocument(db, bill);
+            break;
+        case OpenState::Gone:
+            break;
+        }
+    }
+    // The table is freed only from the state the user saw, which also decided whether there was
     // a bill to delete. A NULL state was drawn as free.
     const int freed = run(db,
                           QStringLiteral("UPDATE MasaTanim Set Durum=0 Where Id=:pId AND "
@@ -101,8 +114,6 @@ bool deleteTableBill(platform::Database& db, qint64 bill, qint64 tableId)
                           {{"pId", tableId}, {"pDurum", bill}});
     if (freed == 0)
         return false;
-    if (bill > 0)
-        deleteDocument(db, bill);
     t.commit();
     return true;
 }

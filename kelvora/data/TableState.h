@@ -43,10 +43,11 @@ QString tableStateText(platform::Database& db, qint64 tableId);
 // False, with nothing changed, when the table's state changed meanwhile.
 bool setReserved(platform::Database& db, qint64 tableId, bool reserved);
 
-// Deletes a bill's lines and header and frees its table, together. For a state of 0 or less
-// (as drawn: `bill`) nothing is deleted and the table is freed. False, with nothing changed,
-// when the table no longer holds what was drawn (the bill was moved or paid, or another
-// terminal opened a bill on the free or reserved table).
+// Deletes a bill's lines and header and frees its table, together: the header held first, then
+// the lines, then the table. For a state of 0 or less (as drawn: `bill`) nothing is deleted and the
+// table is freed. False, with nothing changed, when the bill is no longer open (paid) or the
+// table no longer holds what was drawn (the bill was moved, or another terminal opened a bill on
+// the free or reserved table).
 bool deleteTableBill(platform::Database& db, qint64 bill, qint64 tableId);
 
 // Start of a move or merge: the bill's owner code as a table number (ConversionError when it is

@@ -586,7 +586,11 @@ void Query::post()
                         if (original_[i].isNull()) {
                             where << names_[i] + QStringLiteral(" IS NULL");
                         } else {
-                            where << names_[i] + QStringLiteral("=?");
+                            // A text another terminal changed in case or trailing blanks only is
+                            // changed all the same.
+                            where << (original_[i].typeId() == QMetaType::QString
+                                          ? db_.dialect().sameTextExactly(names_[i], QStringLiteral("?"))
+                                          : names_[i] + QStringLiteral("=?"));
                             args << original_[i];
                         }
                     }

@@ -118,7 +118,8 @@ public:
     QString updateTable() const { return table_; }
     QString keyField() const { return key_; }
     // An update that also requires the changed columns to still hold the values the row was
-    // read with, so that a change made meanwhile on another terminal is not overwritten.
+    // read with, texts exactly (SqlDialect::sameTextExactly), so that a change made meanwhile on
+    // another terminal is not overwritten.
     void setUpdateChecksOldValues(bool on) { checkOld_ = on; }
 
     // Runs around each post and delete of a row: it may check before calling write() (or raise

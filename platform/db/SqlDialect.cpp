@@ -1,5 +1,7 @@
 #include "platform/db/SqlDialect.h"
 
+#include <QRegularExpression>
+
 namespace platform {
 
 namespace {
@@ -108,7 +110,17 @@ QString SqlDialect::lockForUpdate() const
 
 QString SqlDialect::serverFormOf(const QString& embeddedSql)
 {
-    return QString(embeddedSql).replace(kEmbeddedLock, kServerLock);
+    // The two forms the embedded engine folds a column in (sameName, foldedColumn); the
+    // server's collation folds the column itself.
+    static const QRegularExpression folded(
+        QStringLiteral("RTRIM\\(TRFOLD\\(([A-Za-z_][A-Za-z0-9_.]*)\\)\\)|TRFOLD\\(([A-Za-z_][A-Za-z0-9_.]*)\\)"));
+    const QString held = QString(embeddedSql).replace(kEmbeddedLock, kServerLock);
+    QString out;
+    out.reserve(held.size());
+    scan(held,
+        [&](int b, int e) { out += held.mid(b, e - b).replace(folded, QStringLiteral("\\1\\2")); },
+        [&](int b, int e) { out += QStringView(held).mid(b, e - b); });
+    return out;
 }
 
 QString SqlDialect::boolLiteral(bool b) const
@@ -174,6 +186,32 @@ QString SqlDialect::foldedPattern(const QString& escapedPattern) const
         }
     }
     return out;
+}
+
+QString SqlDialect::sameName(const QString& column, const QString& param) const
+{
+    // The server's LIKE passes over trailing blanks of the column; its collation folds case.
+    return (engine_ == DbEngine::SqlServer ? column : QStringLiteral("RTRIM(TRFOLD(%1))").arg(column))
+        + QStringLiteral(" Like ") + param + likeEscape();
+}
+
+QString SqlDialect::namePattern(const QString& name) const
+{
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == u' ')
+        --end;
+    return foldedPattern(escapeLike(name.left(end)));
+}
+
+QString SqlDialect::sameTextExactly(const QString& column, const QString& param) const
+{
+    if (engine_ == DbEngine::Sqlite)
+        return QStringLiteral("%1=%2 COLLATE BINARY").arg(column, param);
+    // "=" there follows the collation and pads trailing blanks: a binary collation on both texts,
+    // each closed by a character that no blank pads.
+    return QStringLiteral("(CAST(%1 AS NVARCHAR(MAX))+N'.') COLLATE Latin1_General_BIN2="
+                          "(CAST(%2 AS NVARCHAR(MAX))+N'.')")
+        .arg(column, param);
 }
 
 QByteArray SqlDialect::foldUtf8(const QByteArray& in)

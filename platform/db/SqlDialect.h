@@ -26,7 +26,8 @@ public:
     // ends. On SQLite, where a write transaction already holds the whole database, a comment
     // that names it: what a statement holds on SQL Server can be read off either engine's log.
     QString lockForUpdate() const;
-    // The SQL Server form of a statement logged by the embedded engine (its hints restored).
+    // The SQL Server form of a statement logged by the embedded engine: its hints restored, its
+    // folded columns (foldedColumn, sameName) the plain columns whose collation folds there.
     static QString serverFormOf(const QString& embeddedSql);
 
     QString boolLiteral(bool b) const;
@@ -48,6 +49,16 @@ public:
     QString foldedPattern(const QString& escapedPattern) const;
     // The embedded engine's fold of a text (what TRFOLD returns).
     static QByteArray foldUtf8(const QByteArray& utf8);
+
+    // Whether a name is taken: "<sameName(c, ":p")>" with :p bound to namePattern(name) holds
+    // for the names the server's collation takes for this one (case and trailing blanks aside)
+    // and, as in the searches, with dotted and dotless i as one letter. So both engines refuse
+    // "Bahçe" beside "BAHÇE" and "Vip" beside "VIP".
+    QString sameName(const QString& column, const QString& param) const;
+    QString namePattern(const QString& name) const;
+    // Whether a text column holds exactly the bound text (case and trailing blanks count): a
+    // row's old value that a write is conditional on.
+    QString sameTextExactly(const QString& column, const QString& param) const;
 
     // Rewrites the few constructs that SQLite cannot parse as written (outside literals).
     QString rewrite(const QString& sql) const;

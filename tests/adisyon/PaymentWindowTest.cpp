@@ -5,6 +5,7 @@
 #include "kelvora/data/Documents.h"
 #include "kelvora/data/Payment.h"
 #include "kelvora/front/SiparisUnit2.h"
+#include "support/LockAudit.h"
 #include "ui_SiparisUnit2.h"
 
 using namespace adisyon;

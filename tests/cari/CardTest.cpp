@@ -103,6 +103,24 @@ TEST_F(CardTest, ACodeSavedOnAnotherTerminalMeanwhileIsRefused)
     EXPECT_EQ(customers("Kod='77'"), 1);
 }
 
+// A code is taken as the server compares codes, on either engine: Turkish letters without case,
+// trailing blanks aside, dotted and dotless i as one letter.
+TEST_F(CardTest, ACodeTakenInAnotherCaseIsRefused)
+{
+    auto other = t.testDb().connect();
+    platform::Query(*other, QStringLiteral("INSERT INTO CariKart (Kod, Unvan) VALUES ('ŞUBE-I', 'ŞUBE')")).execSql();
+    for (const char* typed : {"şube-ı", "Şube-i "}) {
+        SCOPED_TRACE(typed);
+        newCustomer(QString::fromUtf8(typed), QStringLiteral("YENİ"));
+        dialogs.expectInform(QStringLiteral("Cari Kod daha önce girilmiş"));
+        save();
+        dialogs.verify();
+        EXPECT_EQ(state(), platform::Query::State::Insert);
+        CariKart1->close();
+    }
+    EXPECT_EQ(customers("Unvan='YENİ'"), 0);
+}
+
 TEST_F(CardTest, AnEditOverAFieldChangedOnAnotherTerminalMeanwhileIsRefused)
 {
     const struct {

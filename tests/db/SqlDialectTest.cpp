@@ -140,3 +140,38 @@ TEST(SqlDialect, ParameterMarkersSkipLiteralsNamesAndComments)
     EXPECT_EQ(p.names, (QStringList{"pX", "pY_2", "px"}));
     EXPECT_EQ(p.sql, QStringLiteral("SELECT ':a', \":b\", [:c] FROM T WHERE x=? AND y=? /* :d */ AND z=? -- :e"));
 }
+
+// Names are taken as the server compares them, on either engine; old values are compared
+// exactly on either engine.
+TEST(SqlDialect, NamesFoldAsTheServerAndOldValuesCompareExactly)
+{
+    test::TestDb t(QStringLiteral("CREATE TABLE Ad (Id INTEGER PRIMARY KEY, Ad TEXT COLLATE NOCASE);"
+                                  "INSERT INTO Ad (Ad) VALUES ('BAHÇE'), ('VIP'), ('Kış '), ('Salon');"),
+                   test::TestDb::Schema::None);
+    const SqlDialect& d = t.db().dialect();
+    const auto count = [&](const QString& condition, const QString& value) {
+        Query q(t.db(), QStringLiteral("SELECT COUNT(*) FROM Ad WHERE ") + condition);
+        q.setParam(QStringLiteral("p"), value);
+        q.open();
+        return q.field(0).asInteger();
+    };
+    const QString name = d.sameName(QStringLiteral("Ad"), QStringLiteral(":p"));
+    for (const auto& [typed, taken] : {std::pair{"Bahçe", 1}, {"vİp", 1}, {"Vıp", 1}, {"KIŞ", 1}, {"Salon  ", 1},
+                                       {"Bahçeler", 0}, {"B%", 0}, {"Sal_n", 0}, {" Salon", 0}}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(count(name, d.namePattern(QString::fromUtf8(typed))), taken);
+    }
+    const QString exact = d.sameTextExactly(QStringLiteral("Ad"), QStringLiteral(":p"));
+    for (const auto& [stored, same] : {std::pair{"Salon", 1}, {"SALON", 0}, {"Salon ", 0}, {"Kış ", 1}, {"Kış", 0}}) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(count(exact, QString::fromUtf8(stored)), same);
+    }
+
+    // The statement the embedded engine runs is the server's, its fold left to the collation
+    // there; a pattern takes each i for all four.
+    const SqlDialect server(DbEngine::SqlServer);
+    EXPECT_EQ(SqlDialect::serverFormOf(QStringLiteral("SELECT 'TRFOLD(x)' FROM Ad WHERE ") + name),
+              QStringLiteral("SELECT 'TRFOLD(x)' FROM Ad WHERE ") + server.sameName(QStringLiteral("Ad"), QStringLiteral(":p")));
+    EXPECT_EQ(SqlDialect::serverFormOf(d.foldedColumn(QStringLiteral("CariKart.Unvan"))), QStringLiteral("CariKart.Unvan"));
+    EXPECT_EQ(server.namePattern(QStringLiteral("Vip_ ")), QStringLiteral("V[iIıİ]p\\_"));
+}

@@ -51,7 +51,7 @@ TEST(Tables, ANameTakenInAnyHallIsRefusedBeforeItIsStored)
     MasaTan1->show();
     // Another terminal adds a table after this one read its list.
     auto other = t.term.testDb().connect();
-    other->execScript(QStringLiteral("INSERT INTO MasaTanim (Masa, Salon) VALUES ('Z1', 'Teras')"));
+    other->execScript(QStringLiteral("INSERT INTO MasaTanim (Masa, Salon) VALUES ('Z1', 'Teras'), ('Çardak', 'Teras'), ('VIP', 'Teras')"));
 
     struct Case {
         QString name;
@@ -61,6 +61,12 @@ TEST(Tables, ANameTakenInAnyHallIsRefusedBeforeItIsStored)
         {QStringLiteral("M1"), duplicate.arg(QStringLiteral("M1"))}, // of the same hall
         {QStringLiteral("t1"), duplicate.arg(QStringLiteral("t1"))}, // the database compares without case
         {QStringLiteral("Z1"), duplicate.arg(QStringLiteral("Z1"))}, // added on the other terminal
+        // As the server compares names: Turkish letters without case, trailing blanks aside, and
+        // dotted and dotless i as one letter.
+        {QStringLiteral("ÇARDAK"), duplicate.arg(QStringLiteral("ÇARDAK"))},
+        {QStringLiteral("Çardak "), duplicate.arg(QStringLiteral("Çardak "))},
+        {QStringLiteral("VİP"), duplicate.arg(QStringLiteral("VİP"))},
+        {QStringLiteral("Vıp"), duplicate.arg(QStringLiteral("Vıp"))},
         {QString(), QStringLiteral("Masa adı boş olamaz.")},
         {QStringLiteral("m2"), {}}, // its own name
         {QStringLiteral("M9"), {}},
@@ -98,8 +104,30 @@ TEST(Tables, ANameTakenInAnyHallIsRefusedBeforeItIsStored)
     MasaTan1->close();
     EXPECT_FALSE(MasaTan1->isVisible());
     EXPECT_EQ(t.value(QStringLiteral("SELECT Salon FROM MasaTanim WHERE Masa='T3'")).toString(), QStringLiteral("Teras"));
-    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM MasaTanim")).toInt(), 6);
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM MasaTanim")).toInt(), 8);
     EXPECT_EQ(tables()->footerText(), QStringLiteral("5"));
+}
+
+// The old value a save is conditional on is compared exactly: a name changed elsewhere in case
+// or trailing blanks only is a change all the same, and is not written over.
+TEST(Tables, ANameChangedElsewhereOnlyInCaseIsNotOverwritten)
+{
+    DefsTerminal t;
+    MasaTan1->show();
+    auto other = t.term.testDb().connect();
+    for (const char* theirs : {"t1", "T1 "}) {
+        SCOPED_TRACE(theirs);
+        platform::Query rename(*other, QStringLiteral("UPDATE MasaTanim SET Masa=:m WHERE Id=3"));
+        rename.setParam(QStringLiteral("m"), QString::fromLatin1(theirs));
+        rename.execSql();
+        DefsTerminal::type(tables(), 2, col(tables(), "Masa"), QStringLiteral("T5"));
+        t.press(MasaTan1, Nav::Post);
+        EXPECT_EQ(t.errors.size(), 1);
+        EXPECT_EQ(tableName(t, 3), QString::fromLatin1(theirs));
+        EXPECT_TRUE(MasaTan1->qMasaTanim1.isEditing());
+        t.press(MasaTan1, Nav::Cancel);
+        t.errors.clear();
+    }
 }
 
 TEST(Halls, ARenamedHallTakesItsTablesAndAHallWithTablesStays)
@@ -120,6 +148,7 @@ TEST(Halls, ARenamedHallTakesItsTablesAndAHallWithTablesStays)
 
     // Another hall's name is refused, in any case, and so is no name.
     for (const auto& [typed, error] : {std::pair{QStringLiteral("bahçe"), QStringLiteral("\"bahçe\" adında bir salon zaten var.")},
+                                       std::pair{QStringLiteral("BAHÇE"), QStringLiteral("\"BAHÇE\" adında bir salon zaten var.")},
                                        std::pair{QString(), QStringLiteral("Salon adı boş olamaz.")}}) {
         DefsTerminal::type(halls(), 1, name, typed);
         t.press(SalonTan1, Nav::Post);

@@ -15,6 +15,7 @@
 #include "platform/db/SqlDialect.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -75,6 +76,16 @@ TEST(ServerLocks, EachWriteHoldsWhatItChecks)
     const Check holdsDocument = [](const QString& s) {
         return s.startsWith(QLatin1String("UPDATE Stokisl SET Islem_Turu=Islem_Turu"));
     };
+    // A write whose condition reads the table under the lock.
+    const auto holdsIn = [](const char* write, const char* table) {
+        return Check([=](const QString& s) {
+            return s.startsWith(QString::fromLatin1(write), Qt::CaseInsensitive)
+                && s.contains(QStringLiteral("FROM %1 WITH (UPDLOCK, HOLDLOCK)").arg(QLatin1String(table)));
+        });
+    };
+    const auto writes = [](const char* start) {
+        return Check([=](const QString& s) { return s.startsWith(QString::fromLatin1(start), Qt::CaseInsensitive); });
+    };
     const auto inTransaction = [](platform::Database& db, const std::function<void()>& fn) {
         platform::Transaction t(db);
         fn();
@@ -123,6 +134,21 @@ TEST(ServerLocks, EachWriteHoldsWhatItChecks)
              ASSERT_EQ(kelvora::data::pay(db, p), kelvora::data::PayResult::Paid);
          },
          {holds("Stokisl"), holds("CariKart")}},
+        {"clean-up: a table's paid bill, then the table",
+         [](platform::Database& db) {
+             Query(db, QStringLiteral("UPDATE Stokisl SET Islem_Turu='Perakende' WHERE Irsaliye_id=11")).execSql();
+             kelvora::data::cleanUp(db, 0);
+         },
+         {holds("Stokisl"), holds("Stokisl"), holds("Stokisl"), writes("UPDATE MasaTanim SET Durum=0 Where Id=")}},
+        {"delete a table's bill: the header, its lines, then the table",
+         [](platform::Database& db) { kelvora::data::deleteTableBill(db, 10, 1); },
+         {holdsDocument, writes("DELETE FROM StokKal"), writes("DELETE FROM Stokisl"), writes("UPDATE MasaTanim")}},
+        {"customer delete: the movements it looks for",
+         [&](platform::Database& db) { inTransaction(db, [&] { kelvora::data::deleteCustomer(db, 1, "7"); }); },
+         {holdsIn("DELETE FROM CariKart", "CariIslem")}},
+        {"title copy: the table named by the code, after each row",
+         [](platform::Database& db) { kelvora::data::copyTitle(db, "1", "YENİ"); },
+         {holdsIn("UPDATE Stokisl", "MasaTanim")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,4 +309,29 @@ TEST(ServerLocks, OnSqlServerAMergeAndAPaymentOfOneBillNeverBothWin)
     exec(QStringLiteral("DELETE FROM Stokisl WHERE Unvan=:s"), {{"s", tag}});
     exec(QStringLiteral("DELETE FROM Kasa WHERE Unvan=:s"), {{"s", tag}});
     exec(QStringLiteral("DELETE FROM MasaTanim WHERE Masa=:s"), {{"s", tag}});
+}
+
+// The clean-up's held reads seek the headers they remove through indexes that fit their whole
+// condition: SQL Server then holds those headers and their range, not every open bill, while the
+// clean-up runs (each time any terminal opens or closes its order window).
+TEST(ServerLocks, TheCleanUpHoldsOnlyTheHeadersItRemoves)
+{
+    test::TestDb t(kRows);
+    test::StatementCounter log(t.db());
+    kelvora::data::cleanUp(t.db(), 0);
+    QStringList plans;
+    for (QString s : firstTransaction(log.statements())) {
+        if (!heldRead(s, QStringLiteral("Stokisl")))
+            continue;
+        QSqlQuery plan(t.db().sql());
+        ASSERT_TRUE(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.remove(QLatin1String(" WITH (UPDLOCK, HOLDLOCK)"))))
+            << s.toStdString();
+        while (plan.next())
+            plans << plan.value(3).toString();
+    }
+    EXPECT_EQ(plans.size(), 2) << plans.join(u'\n').toStdString();
+    for (const QString& p : plans)
+        EXPECT_TRUE(p.startsWith(QLatin1String("SEARCH Stokisl USING COVERING INDEX IX_Stokisl_Tipi (Tipi=?)"))
+                    || p.startsWith(QLatin1String("SEARCH Stokisl USING INDEX IX_Stokisl_Sahipsiz (Islem_Turu=? AND CariKod=?")))
+            << p.toStdString();
 }

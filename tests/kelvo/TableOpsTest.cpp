@@ -91,6 +91,24 @@ TEST(KelvoTableOps, DeleteRefusedWhenTheBillMovedMeanwhile)
     EXPECT_EQ(t.hint(QStringLiteral("M1")), QStringLiteral("7"));
 }
 
+// A bill paid elsewhere (here by a program that left its table pointing at it) is no longer the
+// table's to delete: its header, lines and the table stay as they are.
+TEST(KelvoTableOps, DeleteRefusedWhenTheBillIsPaid)
+{
+    Terminal t;
+    t.startUp();
+    auto other = t.term.testDb().connect();
+    other->execScript(QStringLiteral("UPDATE Stokisl SET Islem_Turu='Perakende', Tipi='P' WHERE Irsaliye_id=7;"));
+    t.dialogs.expectConfirm(QStringLiteral("Masa Adisyonu silmek istediğinize emin misiniz?"), DlgAnswer::Yes);
+    t.dialogs.expectInform(QStringLiteral("Masanın durumu değişti, silinmedi!"));
+    t.menu(QStringLiteral("M3"), 3);
+    t.dialogs.verify();
+    EXPECT_EQ(t.value(QStringLiteral("SELECT Islem_Turu FROM Stokisl WHERE Irsaliye_id=7")).toString(),
+              QStringLiteral("Perakende"));
+    EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM StokKal WHERE FisNo=7")).toInt(), 2);
+    EXPECT_EQ(t.state(QStringLiteral("M3")), 7);
+}
+
 TEST(KelvoTableOps, MoveBillToAFreeTable)
 {
     Terminal t;

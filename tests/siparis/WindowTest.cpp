@@ -38,6 +38,8 @@ qint64 otherNewBill(platform::Database& b, const QString& masa)
 void otherSave(platform::Database& b, qint64 id, const QString& owner)
 {
     platform::Transaction tr(b);
+    // As the window's save: the header first.
+    ASSERT_EQ(kelvora::data::holdOpenDocument(b, id), kelvora::data::OpenState::Open);
     kelvora::data::LineHeader h;
     h.fisNo = id;
     h.cariKod = owner;

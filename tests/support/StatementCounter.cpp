@@ -1,5 +1,6 @@
 #include "StatementCounter.h"
 
+#include "LockAudit.h"
 #include "platform/db/Database.h"
 
 #include <QSqlDriver>
@@ -12,18 +13,20 @@ StatementCounter::StatementCounter(platform::Database& db)
     const QVariant h = db.sql().driver()->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
         handle_ = *static_cast<sqlite3* const*>(h.constData());
-        sqlite3_trace_v2(static_cast<sqlite3*>(handle_), SQLITE_TRACE_STMT, &StatementCounter::trace, this);
+        sqlite3_trace_v2(static_cast<sqlite3*>(handle_), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_CLOSE,
+                         &StatementCounter::trace, this);
     }
 }
 
 StatementCounter::~StatementCounter()
 {
     if (handle_)
-        sqlite3_trace_v2(static_cast<sqlite3*>(handle_), 0, nullptr, nullptr);
+        watchConnection(handle_);
 }
 
 int StatementCounter::trace(unsigned type, void* self, void* stmt, void* sql)
 {
+    lockAuditTrace(type, nullptr, stmt, sql);
     if (type != SQLITE_TRACE_STMT)
         return 0;
     const char* text = static_cast<const char*>(sql);

@@ -14,6 +14,8 @@ namespace test {
 
 void createDatabaseFile(const QString& path, const QString& script)
 {
+    // The test's fixture, not the program's statements.
+    const Unwatched fixture;
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -54,11 +56,16 @@ TestDb::TestDb(const QString& sql, Schema schema, const QString& firm)
 TestDb::~TestDb()
 {
     db_.reset();
-    // A write that checked what another terminal may change meanwhile, without holding it.
-    const QStringList unheld = takeUnheldReads();
-    EXPECT_TRUE(unheld.isEmpty()) << "read in a write transaction without the update lock:\n"
-                                  << unheld.join(u'\n').toStdString();
+    // What would not hold on SQL Server between terminals.
+    const QStringList found = takeLockFindings();
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
     QDir::setCurrent(oldCwd_);
+}
+
+void TestDb::exec(const QString& sql)
+{
+    const Unwatched fixture;
+    db_->execScript(sql);
 }
 
 QString TestDb::connectionText() const

@@ -34,7 +34,8 @@ public:
     // The text the start-up would build for the local default server.
     QString connectionText() const;
 
-    void exec(const QString& sql) { db_->execScript(sql); }
+    // The test's own rows: a fixture, not watched as the program's statements are.
+    void exec(const QString& sql);
 
     static QString schemaPath();
 
