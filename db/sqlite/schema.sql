@@ -185,6 +185,8 @@ CREATE TABLE Yazici (
     Yazici          INTEGER
 );
 CREATE INDEX IX_Yazici_Yazdir    ON Yazici (Yazdir);
+-- A print manager's claim: the documents another one holds under it.
+CREATE INDEX IX_Yazici_Yazici    ON Yazici (Yazici);
 
 -- Kitchen printer definitions. GrupAdi: decimal text of a 64-bit mask over
 -- the rows of Gruplar in Id order (bit 0 = first group).
