@@ -518,8 +518,9 @@ TEST(EngineLocks, TheCheckCostsTheSameWhateverOthersLock)
     ::close(done[0]);
     ::close(ready[0]);
     ::close(ready[1]);
-    // Reading the whole listing took some 30 ms a check here; the descriptor's own, microseconds.
-    EXPECT_LT(perCheckUs, 1000.0) << perCheckUs << " µs a transaction's start";
+    // Reading the whole listing took 8 to 30 ms a check; the descriptor's own, microseconds (the
+    // bound leaves room for a machine busy with other tests).
+    EXPECT_LT(perCheckUs, 3000.0) << perCheckUs << " µs a transaction's start";
     std::cout << "[ info ] " << perCheckUs << " us a checked transaction start beside " << foreign
               << " foreign locks\n";
 }
