@@ -297,7 +297,10 @@ void TMenu1::buildTableMenu()
         connectGuarded(a, &QAction::triggered, this, handler);
         return a;
     };
-    item(QStringLiteral("Yeni Adisyon"), "YeniAdisyonMenu", [this] { YeniAdisyon(); });
+    item(QStringLiteral("Yeni Adisyon"), "YeniAdisyonMenu", [this] {
+        if (SiparisForm1->mayDropUnsavedLines())
+            YeniAdisyon();
+    });
     QAction* open = item(QStringLiteral("Adisyon Aç"), "AdisyonAcMenu", &TMenu1::AdisyonAc);
     open->setEnabled(false);
     PopupMenu1->setDefaultAction(open);
@@ -314,7 +317,10 @@ void TMenu1::buildTableMenu()
 
 void TMenu1::wireSideBar()
 {
-    connectGuarded(ui->RzGroup1Siparis, &QPushButton::clicked, this, [this] { SiparisGir(); });
+    connectGuarded(ui->RzGroup1Siparis, &QPushButton::clicked, this, [this] {
+        if (SiparisForm1->mayDropUnsavedLines())
+            SiparisGir();
+    });
     connectGuarded(ui->RzGroup1Yenile, &QPushButton::clicked, this, [this] { MasaOku(); });
     connectGuarded(ui->RzGroup1GunlukRapor, &QPushButton::clicked, this,
                    [this] { openModeless(GunlukSatis1); });
@@ -492,7 +498,7 @@ void TMenu1::AdisyonBak(kelvora::TableButton* button)
         const std::optional<qint64> s = platform::parse::tryInt(state);
         if (s && *s > 0)
             PopupMenu1->popup(QCursor::pos());
-        else if (s && *s == 0)
+        else if (s && *s == 0 && SiparisForm1->mayDropUnsavedLines())
             YeniAdisyon();
         if (state == QLatin1String("-1"))
             Dialogs::instance().inform(QStringLiteral("Rezerve"));

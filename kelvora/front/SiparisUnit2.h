@@ -109,6 +109,9 @@ public:
     void CIDv51SignalA(const QString& Level1);
     void Button2Click(); // "Çağrı Test" of the call log
     void suiMSNPopForm1Click();
+    // Before the window's document is replaced (here or from the floor plan): true when it holds
+    // no lines that would be lost, or the user agrees to lose them.
+    bool mayDropUnsavedLines();
 
 protected:
     void onShow() override;
@@ -120,9 +123,6 @@ private:
     qint64 insertHeader(const QString& tipi, bool tableBill);
     void showNewDocument();
     void forgetUnsavedHeader();
-    // Before the window's document is replaced: true when it holds no lines that would be lost,
-    // or the user agrees to lose them.
-    bool mayDropUnsavedLines();
     void fillScreen();
     void setEditButtons();
     void rebuildPrinterMenu();

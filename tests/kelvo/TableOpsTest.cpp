@@ -2,6 +2,10 @@
 #include "KelvoFixture.h"
 
 #include "kelvora/data/TableState.h"
+#include "kelvora/front/OrderLineGrid.h"
+#include "kelvora/front/SiparisUnit2.h"
+
+#include <functional>
 
 using namespace kelvotest;
 using platform::Pointer;
@@ -263,3 +267,47 @@ TEST(KelvoTableOps, FailureHalfwayLeavesTheBillsWhole)
         EXPECT_EQ(t.value(QStringLiteral("SELECT COUNT(*) FROM Stokisl WHERE Irsaliye_id IN (7, 8)")).toInt(), 2);
     }
 }
+
+namespace {
+
+// A free table clicked, or the side bar's "Sipariş", while the order window shows lines not
+// saved: they are not dropped without the question, and "Hayır" keeps the window's bill.
+TEST(KelvoTableOps, ANewBillAsksBeforeDroppingTheOrderWindowsLinesNotSaved)
+{
+    const QString question = QStringLiteral("Kaydedilmemiş ürünler silinecek Emin misiniz?");
+    const struct {
+        const char* name;
+        std::function<void(Terminal&)> open;
+    } cases[] = {
+        {"a free table", [](Terminal& t) { t.click(QStringLiteral("M5")); }},
+        {"Sipariş", [](Terminal&) {
+             QTest::mouseClick(Menu1->findChild<QAbstractButton*>(QStringLiteral("RzGroup1Siparis")), Qt::LeftButton);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t(kRestaurant + QStringLiteral("INSERT INTO MasaTanim (Id, Masa, Salon, Durum, Poz_X, Poz_Y) VALUES (6, 'M5', 'Salon', 0, 410, 10);"));
+        t.startUp();
+        t.click(QStringLiteral("M1"));
+        ASSERT_TRUE(SiparisForm1->isVisible());
+        const qint64 bill = SiparisForm1->currentDocNo();
+        SiparisForm1->cxGrid1TableView1->appendLine(QStringLiteral("Çay"), 2, QStringLiteral("ADET"), 5, 10, 8, QStringLiteral("CAY"), 0);
+
+        t.dialogs.expectConfirm(question, DlgAnswer::No);
+        c.open(t);
+        t.dialogs.verify();
+        EXPECT_EQ(SiparisForm1->currentDocNo(), bill);
+        EXPECT_EQ(SiparisForm1->cxGrid1TableView1->recordCount(), 1);
+        EXPECT_EQ(t.state(QStringLiteral("M1")), bill);
+        EXPECT_EQ(t.state(QStringLiteral("M5")), 0);
+
+        t.dialogs.expectConfirm(question, DlgAnswer::Yes);
+        c.open(t);
+        t.dialogs.verify();
+        EXPECT_NE(SiparisForm1->currentDocNo(), bill);
+        EXPECT_EQ(t.state(QStringLiteral("M1")), 0);
+        SiparisForm1->hide();
+    }
+}
+
+} // namespace
