@@ -56,7 +56,6 @@ HeldLocks::Verdict HeldLocks::fromFdinfo(const QByteArray& text)
 
 void HeldLocks::reset()
 {
-    path_.clear();
     fd_ = -1;
     dev_ = 0;
     ino_ = 0;
@@ -89,9 +88,8 @@ void HeldLocks::watch(const QString& path)
 {
     reset();
     const QString real = QFileInfo(path).canonicalFilePath();
-    path_ = real.isEmpty() ? path : real;
     struct stat st {};
-    if (::stat(QFile::encodeName(path_).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(real.isEmpty() ? path : real).constData(), &st) != 0)
         return;
     dev_ = st.st_dev;
     ino_ = st.st_ino;

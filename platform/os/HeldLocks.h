@@ -20,7 +20,6 @@ public:
     void watch(const QString& path);
     void reset();
     Verdict verdict() const;
-    bool exact() const { return fd_ >= 0 && exact_; }
 
     // The decision from the text of a descriptor's fdinfo: Unknown when it is no such text.
     static Verdict fromFdinfo(const QByteArray& text);
@@ -28,7 +27,6 @@ public:
 private:
     int findDescriptor() const;
 
-    QString path_;
     int fd_ = -1;
     dev_t dev_ = 0;
     ino_t ino_ = 0;
